@@ -1,0 +1,161 @@
+// The longest name the new-player entry takes, in the widest letter, in the messages that carry a
+// player's name, as the player meets them through the real `furrowdale` (headless, stepped
+// clock): the start's word on a mended player list and the question before a player is deleted
+// are each shown whole, every line of them, in a box that holds them, and their buttons act where
+// they are drawn. Captures go to build/previews/long_names for a look.
+#include "game/core/player_file.h"
+#include "game/core/startup/tests/file_text.h"
+#include "game/core/startup/tests/frame_checks.h"
+#include "game/core/startup/tests/script_run.h"
+#include "game/core/startup/tests/stored_player.h"
+#include "platform/tests/temp_folder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// Named: the folder's tests are built as one unit, and the helpers' names are common ones.
+namespace long_names {
+
+namespace fs = std::filesystem;
+
+// The entry takes twenty letters; "W" is the widest.
+const std::string kLongName(20, 'W');
+
+// The large message box: its teal title band, the body's rectangle and the OK button's middle.
+// The question before a delete stands on the player list, 15 px higher.
+struct Box {
+    int bandTop, bodyTop;
+};
+constexpr Box kMessageBox = {140, 196}, kDeleteBox = {125, 181};
+constexpr const char* kMessageOk = "move 400 413\nwait 100\nclick 400 413\nwait 1500\n";
+constexpr const char* kDeleteYes = "move 310 398\nwait 100\nclick 310 398\nwait 500\n";
+
+bool ShowsLargeBox(const std::vector<png_byte>& frame, const Box& box) {
+    return !frame.empty() && PixelsNear(frame, 190, box.bandTop, 610, box.bandTop + 40, 40, 125, 130) > 12000;
+}
+
+// The lines of dark body text drawn in the box: runs of rows holding text, apart by empty rows.
+int TextLines(const std::vector<png_byte>& frame, const Box& box) {
+    if (frame.empty())
+        return -1;
+    int lines = 0;
+    bool inLine = false;
+    for (int y = box.bodyTop; y < box.bodyTop + 180; ++y) {
+        const bool text = PixelsNear(frame, 200, y, 600, y + 1, 61, 41, 26) > 0;
+        lines += text && !inLine;
+        inLine = text;
+    }
+    return lines;
+}
+
+// The player list's first row drawn, on (teal) or off (cream).
+bool FirstRowShown(const std::vector<png_byte>& frame) {
+    return !frame.empty() &&
+           PixelsNear(frame, 290, 100, 510, 120, 72, 163, 163) + PixelsNear(frame, 290, 100, 510, 120, 233, 199, 156) > 1000;
+}
+
+// What the start told the player, "" when nothing.
+std::string ToldAtStart(const std::string& log) {
+    const std::string phrase = "ReconcilePlayers: the player is told: ";
+    const size_t at = log.find(phrase);
+    if (at == std::string::npos)
+        return "";
+    const size_t from = at + phrase.size();
+    return log.substr(from, log.find('\n', from) - from);
+}
+
+class LongNamesTest : public testing::Test {
+protected:
+    void SetUp() override { mFolder = MakeTempFolder("longnames"); }
+
+    fs::path User() const { return mFolder + "/data/Quillbrook/furrowdale"; }
+    fs::path Common() const { return mFolder + "/data/tanglewood-common/Quillbrook/furrowdale"; }
+
+    // Runs the game on the script, its captures named there as "{name}"; answers its exit status.
+    int Run(const std::string& script, const std::string& prefix) {
+        std::string text = script;
+        std::vector<std::string> captures;
+        for (size_t at; (at = text.find('{')) != std::string::npos;) {
+            const size_t end = text.find('}', at);
+            captures.push_back(mFolder + "/" + prefix + "_" + text.substr(at + 1, end - at - 1) + ".png");
+            text.replace(at, end - at + 1, captures.back());
+        }
+        const int status = RunScripted(mFolder, text, {"-wd=" TW_SOURCE_DIR, "options=worldseed=7", "--multiple"});
+        KeepPreviews(captures, "long_names");
+        return status;
+    }
+    std::vector<png_byte> Capture(const std::string& prefix, const std::string& name) const {
+        return ReadCapture(mFolder + "/" + prefix + "_" + name + ".png");
+    }
+
+    std::string mFolder;
+};
+
+// One changed letter in the long name's stem: its story is found again, or, with a second story
+// that fits, the stories are listed. The whole word is shown in the large box; OK closes it.
+TEST_F(LongNamesTest, AMendedPlayerListIsToldWholeForTheLongestName) {
+    struct Case {
+        const char* name;
+        const char* otherStory;  // a second unclaimed player file that fits the damaged entry, or null
+        std::string told;
+        int lines;  // at the large box's width
+    };
+    const std::string mended = "Your player list was damaged and has been mended. ";
+    const Case cases[] = {
+        {"found", nullptr, mended + kLongName + "'s story was found again.", 3},
+        {"listed", "bwwwwwwwwwwwwwwwwwww", mended + "Stories that may be " + kLongName + "'s are listed under Change Player.",
+         4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(mFolder + "/data");
+        {
+            StoredPlayerFolders folders(mFolder);
+            const std::string stem = folders.LeaveCurrentPlayer(kLongName.c_str());
+            PlayerFileData data;
+            data.highestWeek = 1;
+            data.bestEarnings[0] = 70;
+            ASSERT_TRUE(WritePlayerFile(stem.c_str(), data));
+            if (c.otherStory) {
+                ASSERT_TRUE(WritePlayerFile(c.otherStory, data));
+            }
+        }
+        WriteText(Common() / "usermap.dat", kLongName + "|Q" + kLongName.substr(1) + "|");
+        ASSERT_EQ(Run("wait 2500\ncapture {told}\n" + std::string(kMessageOk) + "capture {closed}\n" +
+                          kQuitThroughPrompt,
+                      c.name),
+                  0)
+            << ReadText(mFolder + "/out.txt");
+        EXPECT_EQ(ToldAtStart(ReadText(User() / "logfile.txt")), c.told);
+        const std::vector<png_byte> told = Capture(c.name, "told");
+        EXPECT_TRUE(ShowsLargeBox(told, kMessageBox));
+        EXPECT_EQ(TextLines(told, kMessageBox), c.lines) << "every line of the message";
+        EXPECT_FALSE(ShowsLargeBox(Capture(c.name, "closed"), kMessageBox)) << "OK where it is drawn closes it";
+    }
+}
+
+// The longest name typed into the entry, then deleted: the question is asked whole in the large
+// box, and its Yes deletes the player and his story.
+TEST_F(LongNamesTest, TheQuestionBeforeDeletingTheLongestNameIsAskedWhole) {
+    // Change Player; New Player; more letters than the entry takes; Enter; Delete (the new player's
+    // row is on); Yes; Cancel; quit.
+    const std::string script = "wait 1500\nclick 704 46\nmove 60 580\nwait 500\nclick 245 491\nwait 500\nchar " +
+                               kLongName + "WWWWW\nkey 13\nwait 500\ncapture {made}\nclick 555 491\nwait 500\n" +
+                               "capture {asked}\n" + kDeleteYes + "capture {deleted}\nclick 479 543\nwait 500\n" +
+                               kQuitThroughPrompt;
+    ASSERT_EQ(Run(script, "delete"), 0) << ReadText(mFolder + "/out.txt");
+    EXPECT_TRUE(FirstRowShown(Capture("delete", "made"))) << "the player was made";
+    const std::vector<png_byte> asked = Capture("delete", "asked");
+    EXPECT_TRUE(ShowsLargeBox(asked, kDeleteBox));
+    // "Delete WWW...W / and all of / WWW...W's / progress?"
+    EXPECT_EQ(TextLines(asked, kDeleteBox), 4) << "every line of the question";
+    const std::vector<png_byte> deleted = Capture("delete", "deleted");
+    EXPECT_FALSE(ShowsLargeBox(deleted, kDeleteBox)) << "Yes where it is drawn answers it";
+    EXPECT_FALSE(FirstRowShown(deleted)) << "the list no longer shows him";
+    EXPECT_EQ(ReadText(Common() / "usermap.dat").find('W'), std::string::npos) << "the player is gone";
+}
+
+}  // namespace long_names
