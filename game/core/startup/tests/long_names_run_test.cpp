@@ -3,11 +3,13 @@
 // clock): the start's word on a mended player list and the question before a player is deleted
 // are each shown whole, every line of them, in a box that holds them, and their buttons act where
 // they are drawn. Captures go to build/previews/long_names for a look.
+#include "engine/core/prefs.h"
 #include "game/core/player_file.h"
 #include "game/core/startup/tests/file_text.h"
 #include "game/core/startup/tests/frame_checks.h"
 #include "game/core/startup/tests/script_run.h"
 #include "game/core/startup/tests/stored_player.h"
+#include "game/core/user_map.h"
 #include "platform/tests/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -37,16 +39,18 @@ bool ShowsLargeBox(const std::vector<png_byte>& frame, const Box& box) {
     return !frame.empty() && PixelsNear(frame, 190, box.bandTop, 610, box.bandTop + 40, 40, 125, 130) > 12000;
 }
 
-// The lines of dark body text drawn in the box: runs of rows holding text, apart by empty rows.
+// The lines of dark body text drawn in the box: rows that cross the letters' bodies (ten pixels of
+// text or more; the tips of ascenders and descenders hold fewer), a line apart from the next by
+// more than three rows.
 int TextLines(const std::vector<png_byte>& frame, const Box& box) {
     if (frame.empty())
         return -1;
-    int lines = 0;
-    bool inLine = false;
+    int lines = 0, lastRow = -100;
     for (int y = box.bodyTop; y < box.bodyTop + 180; ++y) {
-        const bool text = PixelsNear(frame, 200, y, 600, y + 1, 61, 41, 26) > 0;
-        lines += text && !inLine;
-        inLine = text;
+        if (PixelsNear(frame, 200, y, 600, y + 1, 61, 41, 26) < 10)
+            continue;
+        lines += y - lastRow > 3;
+        lastRow = y;
     }
     return lines;
 }
@@ -94,45 +98,61 @@ protected:
     std::string mFolder;
 };
 
-// One changed letter in the long name's stem: its story is found again, or, with a second story
-// that fits, the stories are listed. The whole word is shown in the large box; OK closes it.
-TEST_F(LongNamesTest, AMendedPlayerListIsToldWholeForTheLongestName) {
+// One changed letter in a long name's stem: the story is found again, or, with a second story
+// that fits, the stories are listed; with six such players at once, the word takes more lines than
+// even the large box holds in its usual letters. Each word is shown whole in the large box, every
+// line of it; OK closes it.
+TEST_F(LongNamesTest, AMendedPlayerListIsToldWholeForTheLongestNames) {
     struct Case {
         const char* name;
-        const char* otherStory;  // a second unclaimed player file that fits the damaged entry, or null
-        std::string told;
-        int lines;  // at the large box's width
+        int players;            // the last named kLongName, the others the same with the last letter A, B, ...
+        const char* otherStory;  // a second unclaimed player file that fits the entry, or null
+        int lines;              // in the large box
     };
-    const std::string mended = "Your player list was damaged and has been mended. ";
     const Case cases[] = {
-        {"found", nullptr, mended + kLongName + "'s story was found again.", 3},
-        {"listed", "bwwwwwwwwwwwwwwwwwww", mended + "Stories that may be " + kLongName + "'s are listed under Change Player.",
-         4},
+        {"found", 1, nullptr, 3},
+        {"listed", 1, "bwwwwwwwwwwwwwwwwwww", 4},
+        {"many", 6, nullptr, 9},
     };
+    const std::string mended = "Your player list was damaged and has been mended.";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove_all(mFolder + "/data");
+        std::vector<std::string> names;
+        for (int i = 0; i < c.players; ++i)
+            names.push_back(i == c.players - 1 ? kLongName : kLongName.substr(0, 19) + char('A' + i));
+        std::string damaged, told = mended;
         {
             StoredPlayerFolders folders(mFolder);
-            const std::string stem = folders.LeaveCurrentPlayer(kLongName.c_str());
+            TPrefs prefs(true);
+            UserMap registry;
             PlayerFileData data;
             data.highestWeek = 1;
             data.bestEarnings[0] = 70;
-            ASSERT_TRUE(WritePlayerFile(stem.c_str(), data));
+            for (size_t i = 0; i < names.size(); ++i) {
+                prefs.SetString("name", names[i].c_str(), int(i), false);
+                registry.AddUser(names[i].c_str());
+                ASSERT_TRUE(WritePlayerFile(registry.GetStem(names[i].c_str()), data));
+                // The registry lists its players in their names' order, as this does.
+                damaged += names[i] + "|Q" + names[i].substr(1) + "|";
+                told += " " + names[i] + "'s story was found again.";
+            }
+            prefs.SetInt("curuser", 0, -1, true);
             if (c.otherStory) {
                 ASSERT_TRUE(WritePlayerFile(c.otherStory, data));
+                told = mended + " Stories that may be " + kLongName + "'s are listed under Change Player.";
             }
         }
-        WriteText(Common() / "usermap.dat", kLongName + "|Q" + kLongName.substr(1) + "|");
+        WriteText(Common() / "usermap.dat", damaged);
         ASSERT_EQ(Run("wait 2500\ncapture {told}\n" + std::string(kMessageOk) + "capture {closed}\n" +
                           kQuitThroughPrompt,
                       c.name),
                   0)
             << ReadText(mFolder + "/out.txt");
-        EXPECT_EQ(ToldAtStart(ReadText(User() / "logfile.txt")), c.told);
-        const std::vector<png_byte> told = Capture(c.name, "told");
-        EXPECT_TRUE(ShowsLargeBox(told, kMessageBox));
-        EXPECT_EQ(TextLines(told, kMessageBox), c.lines) << "every line of the message";
+        EXPECT_EQ(ToldAtStart(ReadText(User() / "logfile.txt")), told);
+        const std::vector<png_byte> shown = Capture(c.name, "told");
+        EXPECT_TRUE(ShowsLargeBox(shown, kMessageBox));
+        EXPECT_EQ(TextLines(shown, kMessageBox), c.lines) << "every line of the message";
         EXPECT_FALSE(ShowsLargeBox(Capture(c.name, "closed"), kMessageBox)) << "OK where it is drawn closes it";
     }
 }
