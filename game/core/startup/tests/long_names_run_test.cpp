@@ -26,8 +26,9 @@ namespace fs = std::filesystem;
 // The entry takes twenty letters; "W" is the widest.
 const std::string kLongName(20, 'W');
 
-// The large message box: its teal title band, the body's rectangle and the OK button's middle.
-// The question before a delete stands on the player list, 15 px higher.
+// The large message box: the tops of its teal title band and of its body (x 200-600, 180 px
+// high); then a click on its OK and on the delete question's Yes. The question stands on the
+// player list, 15 px higher than a message.
 struct Box {
     int bandTop, bodyTop;
 };
