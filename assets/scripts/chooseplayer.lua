@@ -14,6 +14,7 @@ local kMaxPlayers = 10
 
 local playerCount = 0
 local editing = nil  -- "new" or the index being renamed
+local deleting = "delete"  -- the delete panel shown: "delete" or "deletelong"
 
 -- A name shown as typed: "<" opens no tag, "\" hides nothing.
 local function EscapeName(name)
@@ -144,19 +145,26 @@ function NameOkClicked()
     PlayersChanged()
 end
 
+-- The question in the small panel, or in the large one when a long name needs more than its
+-- three lines.
 function DeletePlayerClicked()
     local i = SelectedRow()
     if not i then
         return
     end
-    SetLabel("deletebody", GetString("deleteplayerbody", EscapeName(GetSelectedPlayerName())))
+    local question = GetString("deleteplayerbody", EscapeName(GetSelectedPlayerName()))
+    deleting = "delete"
+    if GetTextHeight and GetTextHeight(question, body, 360) > 70 then
+        deleting = "deletelong"
+    end
+    SetLabel(deleting .. "body", question)
     ShowList(false)
-    EnableWindow("deletepanel", true)
+    EnableWindow(deleting .. "panel", true)
 end
 
 function DeleteAnswered(yes)
     local i = SelectedRow()
-    EnableWindow("deletepanel", false)
+    EnableWindow(deleting .. "panel", false)
     if yes and i then
         DeleteUser(i)
     end
@@ -183,6 +191,28 @@ for i = 0, kMaxPlayers - 1 do
         sound = click, command = function() PlayerRowClicked(index) end,
         Text { name = "label", x = 12, y = 0, w = 226, h = 36, flags = kVAlignCenter + kHAlignCenter, font = row,
             label = "#" } }
+end
+
+-- The question whether to delete a player, in the small dialog or the large one, centred on the
+-- board; its windows are named after the prefix ("deletepanel", "deletebody", "deleteyes", ...).
+local function DeletePanel(prefix, large)
+    local w, h, image, bodyW, bodyH = 420, 230, "screens/dialog_small", 360, 70
+    if large then
+        w, h, image, bodyW, bodyH = 460, 340, "screens/dialog_large", 400, 180
+    end
+    return Window { name = prefix .. "panel", x = 250 - w / 2, y = 265 - h / 2, w = w, h = h,
+        Bitmap { name = prefix .. "back", x = 0, y = 0, image = image },
+        Text { name = prefix .. "title", x = 20, y = 8, w = w - 40, h = 44, flags = kHAlignCenter + kVAlignCenter,
+            font = title, label = "deleteplayertitle" },
+        Text { name = prefix .. "body", x = 30, y = 66, w = bodyW, h = bodyH, flags = kHAlignCenter + kVAlignCenter,
+            font = body, label = "#" },
+        Button { name = prefix .. "yes", x = w / 2 - 165, y = h - 80, graphics = graphics, sound = click,
+            command = function() DeleteAnswered(true) end,
+            Text { name = "label", x = 0, y = 0, w = 150, h = 46, flags = kHAlignCenter + kVAlignCenter, font = label, label = "yes" } },
+        Button { name = prefix .. "no", x = w / 2 + 15, y = h - 80, graphics = graphics, default = true, sound = click,
+            command = function() DeleteAnswered(false) end,
+            Text { name = "label", x = 0, y = 0, w = 150, h = 46, flags = kHAlignCenter + kVAlignCenter, font = label, label = "no" } },
+    }
 end
 
 MakeDialog {
@@ -225,20 +255,11 @@ MakeDialog {
                 command = function() CloseNamePanel() end,
                 Text { name = "label", x = 0, y = 0, w = 150, h = 46, flags = kHAlignCenter + kVAlignCenter, font = label, label = "cancel" } },
         },
-        Window { name = "deletepanel", x = 40, y = 150, w = 420, h = 230,
-            Bitmap { name = "deleteback", x = 0, y = 0, image = "screens/dialog_small" },
-            Text { name = "deletetitle", x = 20, y = 8, w = 380, h = 44, flags = kHAlignCenter + kVAlignCenter, font = title,
-                label = "deleteplayertitle" },
-            Text { name = "deletebody", x = 30, y = 66, w = 360, h = 70, flags = kHAlignCenter + kVAlignCenter, font = body, label = "#" },
-            Button { name = "deleteyes", x = 45, y = 150, graphics = graphics, sound = click,
-                command = function() DeleteAnswered(true) end,
-                Text { name = "label", x = 0, y = 0, w = 150, h = 46, flags = kHAlignCenter + kVAlignCenter, font = label, label = "yes" } },
-            Button { name = "deleteno", x = 225, y = 150, graphics = graphics, default = true, sound = click,
-                command = function() DeleteAnswered(false) end,
-                Text { name = "label", x = 0, y = 0, w = 150, h = 46, flags = kHAlignCenter + kVAlignCenter, font = label, label = "no" } },
-        },
+        DeletePanel("delete", false),
+        DeletePanel("deletelong", true),
     },
 }
 EnableWindow("namepanel", false)
 EnableWindow("deletepanel", false)
+EnableWindow("deletelongpanel", false)
 UpdateButtons()

@@ -128,6 +128,7 @@ void TWindowScript::BindFunctions() {
     BindLuaRawMember(L, "PostMessage", this, &TWindowScript::PostMessage);
     BindLuaRawMember(L, "PostMessageToParent", this, &TWindowScript::PostMessageToParent);
     BindLuaMember(L, "_GetString", this, &TWindowScript::GetString);
+    BindLuaMember(L, "GetTextHeight", this, &TWindowScript::GetTextHeight);
     BindLuaMember(L, "StartMovie", this, &TWindowScript::StartMovie);
     BindLuaMember(L, "IsMoviePlaying", this, &TWindowScript::IsMoviePlaying);
     BindLuaMember(L, "StopMovie", this, &TWindowScript::StopMovie);

@@ -75,6 +75,9 @@ public:
     int PostMessage(lua_State* state);
     int PostMessageToParent(lua_State* state);
     TString GetString(TString label, TString a1, TString a2, TString a3, TString a4, TString a5);
+    // The pixels the text takes laid out in the font (a script's font table) at the width, so that
+    // a screen can give a long text room before it builds the window showing it.
+    int GetTextHeight(TString text, TLuaTable* font, int width);
     bool StartMovie(TString file, bool translate, bool allowInput);
     bool IsMoviePlaying();
     void StopMovie();

@@ -13,11 +13,13 @@
 #include "engine/ui/message.h"
 #include "engine/ui/modal_window.h"
 #include "engine/ui/text.h"
+#include "engine/ui/text_block.h"
 #include "engine/ui/window_manager.h"
 #include "engine/ui/window_script.h"
 #include "engine/ui/window_style.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -227,6 +229,19 @@ TString TWindowScript::GetString(TString label, TString a1, TString a2, TString 
     TApplication* application = TApplication::Get();
     TStringTable* table = application ? application->GetStringTable() : nullptr;
     return table ? table->GetString(label, a1, a2, a3, a4, a5) : label;
+}
+
+int TWindowScript::GetTextHeight(TString text, TLuaTable* font, int width) {
+    if (!font || width <= 0)
+        return 0;
+    // As a Text window reads its font table.
+    int size = static_cast<int>(font->GetNumber(2, 16));
+    if (size == 0)
+        size = 12;
+    std::unique_ptr<TTextBlock, void (*)(TTextBlock*)> block(
+        TTextBlock::Create(text, width, 0, 0, font->GetString(1, "__DEFAULT"), size, TVec4(0, 0, 0, 1)),
+        &TTextBlock::Destroy);
+    return block ? block->GetTotalHeight() : 0;
 }
 
 bool TWindowScript::StartMovie(TString file, bool translate, bool allowInput) {

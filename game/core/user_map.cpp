@@ -578,7 +578,7 @@ TString UserMap::Mend(const std::vector<TString>& players) {
             }
             LogPrintf("UserMap::Mend: the files of \"%s\" could be any of %s; each is listed as a player",
                       name.CStr(), list.c_str());
-            // The box holds three lines: the stories' names are the rows Change Player adds.
+            // The stories' names are not in the message: the rows Change Player adds show them.
             listedText += TString(" ") + LabelText("playerslisted", name);
             changed = true;
         }
@@ -611,8 +611,7 @@ TString UserMap::Mend(const std::vector<TString>& players) {
     } else {
         mHold = Hold::UntilPlayerChange;
     }
-    // The message box holds three lines: what became of a player's story comes before where the
-    // old file went.
+    // What became of a player's story is told rather than where the old file went.
     TString told = LabelText("playersmendedbody");
     for (const TString& name : foundAgain)
         told += TString(" ") + LabelText("playersstoryback", name);

@@ -3,7 +3,9 @@
 #include "engine/script/lua_stack_guard.h"
 #include "engine/ui/alignment.h"
 #include "engine/ui/button.h"
+#include "engine/ui/font_layer.h"
 #include "engine/ui/message.h"
+#include "engine/ui/tests/text_fixture.h"
 #include "engine/ui/tests/ui_fixture.h"
 #include "engine/ui/window_script.h"
 
@@ -68,6 +70,25 @@ TEST_F(WindowScriptTest, DisplayDialogHandsItsTableToTheDialogAndAnswersItsValue
     EXPECT_EQ(Global("gAnswer"), "picked!");
     EXPECT_EQ(Global("gReturnValue"), "nil");
     EXPECT_EQ(mManager->GetTopModal(), mScreen);
+}
+
+// A screen measures a text before it builds the window that shows it.
+TEST_F(WindowScriptTest, GetTextHeightAnswersThePixelsATextTakesLaidOutAtTheWidth) {
+    TFontLayer layer;
+    const std::vector<uint8_t> font = BoxFontImage();
+    WriteAsset("fonts/box.mvec", std::string(font.begin(), font.end()));
+    // The box font at size 25: lines 25 px high, letters 10 px apart, the blank 5.
+    Run("local box = { 'fonts/box.mvec', 25 }\n"
+        "gOneLine = GetTextHeight('ab cd', box, 200)\n"
+        "gBroken = GetTextHeight('ab cd', box, 30)\n"
+        "gLarger = GetTextHeight('ab', { 'fonts/box.mvec', 50 }, 200)\n"
+        "gNoFont = GetTextHeight('ab', nil, 200)\n"
+        "gNoWidth = GetTextHeight('ab', box, 0)");
+    EXPECT_EQ(Global("gOneLine"), "25");
+    EXPECT_EQ(Global("gBroken"), "50") << "broken at the blank";
+    EXPECT_EQ(Global("gLarger"), "50");
+    EXPECT_EQ(Global("gNoFont"), "16") << "as a Text window without a font: the built-in one at 16";
+    EXPECT_EQ(Global("gNoWidth"), "0");
 }
 
 TEST_F(WindowScriptTest, SwapToModalReplacesTheTopModalsWindowsInPlace) {
