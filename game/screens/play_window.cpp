@@ -199,7 +199,8 @@ void TGame::PrepareNextWeek() {
         LogPrintf("TGame::PrepareNextWeek: the story's %d weeks are done; the year's board and the finale follow\n",
                   kLastStoryWeek);
     else
-        LogPrintf("TGame::PrepareNextWeek: week %d begins (%s)\n", week, IsChallengeModeActive() ? "challenge" : "story");
+        LogPrintf("TGame::PrepareNextWeek: week %d begins (%s)\n", week,
+                  IsChallengeModeActive() ? "challenge" : "story");
 }
 
 void TGame::ReplayLevel() {

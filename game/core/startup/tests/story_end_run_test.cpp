@@ -36,8 +36,8 @@ constexpr const char* kBoardContinue = "click 659 475\nwait 2000\n";
 constexpr const char* kThroughFinale =
     "click 400 300\nwait 600\nclick 400 300\nwait 600\nclick 400 300\nwait 1600\nclick 400 562\nwait 2000\n";
 
-// Anna's story saved at the end of week 52, the last, with no shop pet chosen (the question comes
-// after week 9, and a story may be left without an answer): Story Mode opens on the board that
+// Anna's story saved at the end of week 52, the last, with no shop pet in its week's file (a file
+// may say none, and the question is asked from week 10 on): Story Mode opens on the board that
 // says the year is done, not on the question of a week that does not come; its Continue plays
 // the finale and logs the year's score; back on the title, Story Mode opens the same board again.
 // The story's files stay as they were: the player file at week 52, no week 53 written. A week-53
@@ -91,4 +91,3 @@ TEST(StoryEnd, AStorySavedAtItsLastWeekOpensOnTheYearsBoardAndItsFinale) {
 }
 
 }  // namespace story_end
-
