@@ -135,7 +135,7 @@ void ShopWorld::OpenSavedStory() {
                             kLastSnapshotWeek);
     } else {
         // Without the player file's week, the newest week on the disk says how far the story went.
-        for (int week = kLastSnapshotWeek; week >= kFirstSnapshotWeek && newest < 0; --week)
+        for (int week = kWeekCount; week >= kFirstSnapshotWeek && newest < 0; --week)
             if (ReadStoredFile(WeekSnapshotFileName(stem, week), 0).state != TStoredFileState::Missing)
                 newest = week;
     }
@@ -148,7 +148,8 @@ void ShopWorld::OpenSavedStory() {
     int opened = -1, damagedWeek = -1;
     bool weekMissing = false;
     for (int week = weekRead ? kLastSnapshotWeek : newest; week >= kFirstSnapshotWeek && opened < 0; --week) {
-        const SnapshotRead read = ReadWeekSnapshot(week);
+        // The story has no week past its last: a file of one is not the story's, and is not opened.
+        const SnapshotRead read = week > kWeekCount ? SnapshotRead::Missing : ReadWeekSnapshot(week);
         if (read == SnapshotRead::Loaded)
             opened = week;
         else if (week > newest)

@@ -124,7 +124,11 @@ void ShopWorld::TickSimulation() {
         return;
 
     // The question opens once a day: a dialog closed without a choice would reopen every tick.
-    if (IsAfterWeekNine() && mStorePet.GetPetKind() == StorePetKind::kNone && !mChoosePetAsked) {
+    // It is for a day still to play: a story opened at the end of its last week goes on to the
+    // year's board and the finale, and no shop day follows the last week.
+    const int week = GetWeek();
+    const bool dayAhead = challenge || week < kWeekCount || (week == kWeekCount && !IsDayFinished());
+    if (IsAfterWeekNine() && dayAhead && mStorePet.GetPetKind() == StorePetKind::kNone && !mChoosePetAsked) {
         mChoosePetAsked = true;
         RunLua("DoModal('scripts/choosepet.lua')");
     }

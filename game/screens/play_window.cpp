@@ -194,7 +194,13 @@ void TGame::PrepareNextWeek() {
         mWorld.PrepareWeek();
     mIntros = true;
     UpdateCovering();
-    LogPrintf("TGame::PrepareNextWeek: week %d begins (%s)\n", week, IsChallengeModeActive() ? "challenge" : "story");
+    // Past the story's last week no week begins: the year's board and the finale follow.
+    if (!IsChallengeModeActive() && week > kLastStoryWeek)
+        LogPrintf("TGame::PrepareNextWeek: the story's %d weeks are done; the year's board and the finale follow\n",
+                  kLastStoryWeek);
+    else
+        LogPrintf("TGame::PrepareNextWeek: week %d begins (%s)\n", week,
+                  IsChallengeModeActive() ? "challenge" : "story");
 }
 
 void TGame::ReplayLevel() {

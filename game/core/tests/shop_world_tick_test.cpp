@@ -144,6 +144,21 @@ TEST_F(TickTest, TheStorePetQuestionOpensOncePerDay) {
     early.AdvanceWeek();
     Ticks(10);
     EXPECT_EQ(CountScripts("DoModal('scripts/choosepet.lua')"), 1);
+
+    // Through the last week's day; not for a story opened at the end of its last week, which goes
+    // on to the year's board, nor after the last week, which has no day.
+    ShopWorld& last = StoryWeek(52);
+    Ticks(10);
+    EXPECT_EQ(CountScripts("DoModal('scripts/choosepet.lua')"), 1) << "week 52's day";
+    last.StartDay();
+    last.AdvanceWeek();
+    Ticks(10);
+    EXPECT_EQ(CountScripts("DoModal('scripts/choosepet.lua')"), 1) << "after week 52";
+    ShopWorld& opened = Build(false);
+    opened.mProgress.At(ProgressRecord::kWeek) = 52;
+    ASSERT_TRUE(opened.IsDayFinished());
+    Ticks(10);
+    EXPECT_EQ(CountScripts("DoModal('scripts/choosepet.lua')"), 0) << "opened at the end of week 52";
 }
 
 TEST_F(TickTest, ChallengeSeasonsRotateEveryThreeMinutes) {

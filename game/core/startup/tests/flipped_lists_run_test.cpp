@@ -362,10 +362,9 @@ TEST_F(FlippedListsTest, ScoresShownBesideSavedOnesThatCouldNotBeReadStillTellOf
          "Your saved high scores could not be read. Their file is kept as it is, so the scores shown here are not "
          "saved."},
     };
-    // Story Mode: week 53 after the saved 52; the shop pet chosen; the year's board's Continue;
-    // the finale's three pages; the credits closed; High Scores; quit.
-    const std::string script = std::string(kStart) + kStoryMode +
-                               "click 254 290\nwait 3000\nclick 676 490\nwait 2000\n" +
+    // Story Mode: the year's board after the saved week 52, and its Continue; the finale's three
+    // pages; the credits closed; High Scores; quit.
+    const std::string script = std::string(kStart) + kStoryMode + "wait 3000\nclick 676 490\nwait 2000\n" +
                                "click 400 300\nwait 600\nclick 400 300\nwait 600\nclick 400 300\nwait 1600\n" +
                                "click 400 562\nwait 2000\n" + kHighScores + "capture {scores}\n" + kQuitThroughPrompt;
     for (const Case& c : cases) {
