@@ -10,6 +10,7 @@
 #include "game/core/startup/tests/frame_checks.h"
 #include "game/core/startup/tests/script_run.h"
 #include "game/core/startup/tests/stored_player.h"
+#include "platform/instance/folder_lock.h"
 #include "platform/tests/temp_folder.h"
 
 #include <fcntl.h>
@@ -285,11 +286,12 @@ TEST_F(SavedListsTest, HighScoresTellSavedScoresThatCouldNotBeRead) {
 
 // Copies of the game on one player, all run with --multiple on the same folders, all opening
 // Anna's story at week 3 (weeks 1 and 2 saved). Copy A first plays week 2 again from the calendar
-// (with the cheat key, which leaves that week no best day) and saves it once the others have read
-// the story; the first other copy then saves the week 3 it played; then A saves its own week 3 and
-// quits. The other copies then save a week of their own: week 3 played again after a Retry
-// (which reads the player file again), or week 2 played again from the calendar. None may go over
-// what A saved: each save is refused, its prompt says why, and A's files stay as A saved them.
+// (with the cheat key, so that the week's best day becomes that one day's) and saves it once the
+// others have read the story; the first other copy then saves the week 3 it played; then A saves
+// its own week 3 and quits. The other copies then save a week of their own: week 3 played again
+// after a Retry (which reads the player file again), or week 2 played again from the calendar.
+// None may go over what A saved: each save is refused, its prompt says why, and A's files stay as
+// A saved them. A save that finds another under way waits for it, and past a few seconds says so.
 TEST_F(SavedListsTest, ACopyDoesNotSaveOverAWeekAnotherCopySaved) {
     // The shop between weeks: its tutorial skipped where it runs, a red fish bought where asked,
     // then the day (cheated where asked), ended by its key; then the end page, whose continue
@@ -324,6 +326,7 @@ TEST_F(SavedListsTest, ACopyDoesNotSaveOverAWeekAnotherCopySaved) {
     // its week 2 is saved, and the first other copy on its refusal.
     const std::string aHeld = Pipe("a_held"), aWeekTwoSaved = Pipe("a_week2_saved");
     const std::string aWeekThreeHeld = Pipe("a_week3_held"), changedRefused = Pipe("story_changed_refused");
+    const std::string retryBusy = Pipe("retry_busy");
     const std::string copyA = open + weekTwo + shopAndDay(true, false, true) + "capture " + aHeld + "\nwait 100\n" +
                               save + "capture " + aWeekTwoSaved + "\nwait 100\n" + next + shopAndDay(false, false) +
                               "capture " + aWeekThreeHeld + "\nwait 100\n" + save + "capture {saved}\n" +
@@ -335,7 +338,12 @@ TEST_F(SavedListsTest, ACopyDoesNotSaveOverAWeekAnotherCopySaved) {
     for (const Copy& c : others) {
         pipes.push_back(Pipe(std::string(c.name) + "_read"));
         pipes.push_back(Pipe(std::string(c.name) + "_held"));
-        const std::string refused = pids.empty() ? "capture " + changedRefused + "\n" : std::string("capture {refused}\n");
+        // The Retry's save first finds the story locked by another save under way (the test's), and
+        // is tried again once it has ended.
+        const std::string busy =
+            pids.size() == 1 ? "capture " + retryBusy + "\nmove 310 366\nwait 100\nclick 310 366\nwait 1500\n" : "";
+        const std::string refused =
+            busy + (pids.empty() ? "capture " + changedRefused + "\n" : std::string("capture {refused}\n"));
         const std::string script = open + c.opening + "capture " + pipes[pipes.size() - 2] + "\nwait 100\n" +
                                    c.played + "capture " + pipes.back() + "\nwait 100\n" + c.again + save + refused +
                                    "move 490 358\nwait 100\nclick 490 358\nwait 2000\n"
@@ -360,8 +368,12 @@ TEST_F(SavedListsTest, ACopyDoesNotSaveOverAWeekAnotherCopySaved) {
     std::vector<std::string> saved;
     for (const char* file : {"anna.dat", "anna2.dat", "anna3.dat"})
         saved.push_back(ReadText(User() / file));
-    for (size_t i = 1; i < pids.size(); ++i)
-        held = ReadPipe(pipes[2 * i + 1], pids[i]) && held;
+    tw::platform::FolderLock saving;
+    EXPECT_EQ(saving.Acquire(User(), std::chrono::milliseconds(0)), tw::platform::FolderLock::Result::Acquired);
+    held = ReadPipe(pipes[3], pids[1]) && held;
+    held = ReadPipe(retryBusy, pids[1]) && held;
+    saving.Release();
+    held = ReadPipe(pipes[5], pids[2]) && held;
     for (size_t i = 0; i < pids.size(); ++i) {
         waitpid(pids[i], &status, 0);
         const std::string out = ReadText(mFolder + "/" + others[i].name + "-out.txt");
@@ -370,7 +382,7 @@ TEST_F(SavedListsTest, ACopyDoesNotSaveOverAWeekAnotherCopySaved) {
     std::vector<std::string> kept(mCaptures.begin() + std::ptrdiff_t(firstCapture), mCaptures.end());
     for (const std::string& pipe : pipes)
         kept.push_back(pipe + ".png");
-    for (const std::string& pipe : {aHeld, aWeekTwoSaved, aWeekThreeHeld, changedRefused})
+    for (const std::string& pipe : {aHeld, aWeekTwoSaved, aWeekThreeHeld, changedRefused, retryBusy})
         kept.push_back(pipe + ".png");
     KeepPreviews(kept, "saved_lists");
     ASSERT_TRUE(held) << "a copy ended before it was held";
@@ -390,6 +402,11 @@ TEST_F(SavedListsTest, ACopyDoesNotSaveOverAWeekAnotherCopySaved) {
         EXPECT_TRUE(ShowsMessageBox(Capture(c.name, "refused"))) << "the prompt says why";
         EXPECT_FALSE(ShowsMessageBox(Capture(c.name, "unsaved")));
     }
+    EXPECT_EQ(CountLines(log, "the player is told: Week 3 could not be saved: another copy of the game is saving this "
+                              "story. Try again, or play on without saving this story any more."),
+              1)
+        << log;
+    EXPECT_TRUE(ShowsMessageBox(Capture("retry", "busy")));
     // The longest reason needs four lines: the last, "more.", is drawn whole above the buttons.
     EXPECT_GT(PixelsNear(Capture("story_changed", "refused"), 215, 318, 585, 328, 61, 41, 26), 20);
     EXPECT_EQ(CountLines(log, "Anna's story was saved up to week 2 by another copy of the game"), 1) << log;
