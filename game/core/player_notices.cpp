@@ -84,6 +84,8 @@ TString SaveFailureReason(int error) {
         return LabelText("savewhysameweek");
     case kSaveErrorStoryChanged:
         return LabelText("savewhystorychanged");
+    case kSaveErrorBusy:
+        return LabelText("savewhybusy");
     default:
         return LabelText("savewhyother", std::strerror(error));
     }

@@ -17,10 +17,11 @@ bool TakePlayerNotice(PlayerNotice* notice);
 void ClearPlayerNotices();
 
 // No errno: a save refused because another copy of the game saved a later week of the story,
-// the same week, or an earlier one over what this copy read.
+// the same week, or an earlier one over what this copy read, or was saving it for too long.
 constexpr int kSaveErrorLaterWeek = -1;
 constexpr int kSaveErrorSameWeek = -2;
 constexpr int kSaveErrorStoryChanged = -3;
+constexpr int kSaveErrorBusy = -4;
 // Why a save failed, as the player reads it: "the disk is full", "the game may not write there"...
 TString SaveFailureReason(int error);
 // The message of a failed save, naming what was lost ("Week 4", "Your settings") and why.

@@ -1,5 +1,6 @@
 // The world's side of the story player's file: which values it holds and whose file it is.
 #include "engine/core/log.h"
+#include "engine/core/save_lock.h"
 #include "engine/core/stored_file.h"
 #include "game/core/game_mode.h"
 #include "game/core/player_file.h"
@@ -85,7 +86,11 @@ int ShopWorld::SavedByAnotherCopy(int week) const {
 
 void ShopWorld::SavePlayerFile() {
     const TString stem = StoryPlayerStem();
-    if (stem.IsEmpty() || mPlayingUnsaved || mPlayerFileWithheld || SavedByAnotherCopy(-1) != 0)
+    if (stem.IsEmpty() || mPlayingUnsaved || mPlayerFileWithheld)
+        return;
+    // Checked and written as one step: a copy saving in the same instant comes after, and finds it.
+    const TSaveLock lock(TString::Format("user:%s.dat", stem.CStr()));
+    if (lock.IsBusy() || SavedByAnotherCopy(-1) != 0)
         return;
     PlayerFileData data;
     data.highestWeek = mWeekReached;
@@ -116,6 +121,9 @@ void ShopWorld::OpenSavedStory() {
     const TString stem = StoryPlayerStem();
     if (stem.IsEmpty())
         return;
+    // Not read in the middle of another copy's save, its week written and its player file not yet:
+    // that week would seem past the file. Past the wait, read as it stands.
+    const TSaveLock lock(TString::Format("user:%s.dat", stem.CStr()));
     PlayerFileData data;
     bool progressDamaged = false;
     const bool progressRead = ReadPlayerFile(stem, &data, &progressDamaged);

@@ -4,6 +4,7 @@
 #include "engine/core/log.h"
 #include "engine/core/safe_write.h"
 #include "engine/core/save_failures.h"
+#include "engine/core/save_lock.h"
 #include "engine/core/stored_file.h"
 #include "game/actors/pet_words.h"
 #include "game/core/game_mode.h"
@@ -341,6 +342,14 @@ bool ShopWorld::SaveWeekSnapshot(int week) {
         mLastSaveError = EINVAL;
         return false;
     }
+    // What another copy kept in the file is read and written back under the lock it saves under.
+    const TSaveLock lock(name);
+    if (lock.IsBusy()) {
+        mLastSaveError = kSaveErrorBusy;
+        LogPrintf("ShopWorld::SaveWeekSnapshot: week %d was not saved; another copy of the game is saving the story",
+                  week);
+        return false;
+    }
     // A damaged week may still be recovered by hand: it is kept as "<name>.bad" before its name
     // is written again. What cannot be moved aside (a folder) is not written over.
     const TStoredFile old = ReadStoredFile(name, kMaxSnapshotBytes);
@@ -407,6 +416,14 @@ bool ShopWorld::KeepTutorialFlags() {
     const TString name = WeekSnapshotFileName(CurrentPlayerStem(), week);
     if (name.IsEmpty())
         return false;
+    // Read, merged and written back as one step: a flag another copy sets meanwhile is not lost.
+    const TSaveLock lock(name);
+    if (lock.IsBusy()) {
+        const TString told = LabelText("tutorialnotkept", SaveFailureReason(kSaveErrorBusy));
+        LogPrintf("ShopWorld::KeepTutorialFlags: %s was not updated; the player is told: %s", name.CStr(), told.CStr());
+        PostPlayerNotice("savefailed", told);
+        return false;
+    }
     const TStoredFile stored = ReadStoredFile(name, kMaxSnapshotBytes);
     WeekSnapshot snapshot;
     if (stored.state != TStoredFileState::Read || !ParseWeekSnapshot(stored.bytes, &snapshot, nullptr))
@@ -442,6 +459,7 @@ bool ShopWorld::KeepTutorialFlags() {
         }
         return false;
     }
-    NoteWeekWritten(week, text);
+    // The flags are no part of what tells another copy's save: the week stays as this copy last
+    // saw it, or it would take a week another copy saved meanwhile as its own.
     return true;
 }

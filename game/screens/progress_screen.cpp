@@ -5,6 +5,7 @@
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/core/save_failures.h"
+#include "engine/core/save_lock.h"
 #include "engine/graphics/render_facade.h"
 #include "engine/graphics/sprite.h"
 #include "engine/graphics/texture.h"
@@ -28,6 +29,7 @@
 #include "game/core/week_snapshot.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -289,12 +291,24 @@ bool TProgress::AdvanceWeek() {
     const int week = mWorld->GetWeek();
     // The player file moves on only past a week whose snapshot is on the disk whole: otherwise the
     // next Continue would find a week that was never saved.
-    // Nor does a save go over what another copy has saved since this one read the story.
+    // Nor does a save go over what another copy has saved since this one read the story. The
+    // check, the week and the player file are one step: a copy saving in the same instant waits,
+    // then finds this one's save.
+    std::optional<TSaveLock> lock;
+    if (mWorld->SavesStory())
+        lock.emplace(WeekSnapshotFileName(ShopWorld::CurrentPlayerStem(), week));
+    if (lock && lock->IsBusy()) {
+        ShowSaveFailure(week, kSaveErrorBusy);
+        return false;
+    }
+    // The prompts wait for the player: the lock is let go before any shows.
     if (const int refused = mWorld->SavesStory() ? mWorld->SavedByAnotherCopy(week) : 0; refused != 0) {
+        lock.reset();
         ShowSaveFailure(week, refused);
         return false;
     }
     if (mWorld->SavesStory() && !mWorld->SaveWeekSnapshot(week)) {
+        lock.reset();
         ShowSaveFailure(week, mWorld->GetLastSaveError());
         return false;
     }
@@ -310,6 +324,7 @@ bool TProgress::AdvanceWeek() {
         LoadSnapshot(mWorld->GetWeek());
     RunLua("PrepareNextWeek();");
     mWorld->SavePlayerFile();
+    lock.reset();
     const Season s1 = mWorld->SeasonOf();
     if (!mChallenge && s1 != s0)
         ShowSeasonComic(s1);

@@ -1,4 +1,5 @@
 // The OS layer: the runtime's rand(), local time, special folders, the executable and GUIDs.
+#include "platform/instance/folder_lock.h"
 #include "platform/instance/instance_lock.h"
 #include "platform/instance/running_copies.h"
 #include "platform/os/os.h"
@@ -175,6 +176,49 @@ TEST(RunningCopies, OnlyACopyWithNoOtherRunningIsAloneAndOthersWaitForItsStart) 
     EXPECT_FALSE(third.Join("game"));
     third.EndStart();
     unsetenv("XDG_RUNTIME_DIR");
+}
+
+// A folder's lock excludes every other holder, another process's or another in this one; a holder
+// that keeps it past the wait leaves the other Busy, and one that ends lets the waiting one in.
+TEST(FolderLock, HoldersExcludeEachOtherAndWaitOnlySoLong) {
+    const std::string folder = TempFolder("saves");
+    using std::chrono::milliseconds;
+    FolderLock mine, again;
+    ASSERT_EQ(mine.Acquire(folder, milliseconds(0)), FolderLock::Result::Acquired);
+    EXPECT_EQ(again.Acquire(folder, milliseconds(20)), FolderLock::Result::Busy) << "another holder in this process";
+    mine.Release();
+    ASSERT_EQ(again.Acquire(folder, milliseconds(0)), FolderLock::Result::Acquired);
+    again.Release();
+
+    // Another process holds it until told to end.
+    int toChild[2], fromChild[2];
+    ASSERT_EQ(pipe(toChild), 0);
+    ASSERT_EQ(pipe(fromChild), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        FolderLock held;
+        const char answer = held.Acquire(folder, milliseconds(0)) == FolderLock::Result::Acquired ? 'y' : 'n';
+        char go = 0;
+        _exit(write(fromChild[1], &answer, 1) == 1 && read(toChild[0], &go, 1) == 1 ? 0 : 1);
+    }
+    char answer = 0;
+    ASSERT_EQ(read(fromChild[0], &answer, 1), 1);
+    EXPECT_EQ(answer, 'y');
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(mine.Acquire(folder, milliseconds(50)), FolderLock::Result::Busy);
+    EXPECT_GE(std::chrono::steady_clock::now() - started, milliseconds(50)) << "it waited";
+    std::future<FolderLock::Result> waiting =
+        std::async(std::launch::async, [&] { return mine.Acquire(folder, milliseconds(10000)); });
+    EXPECT_EQ(waiting.wait_for(milliseconds(100)), std::future_status::timeout);
+    const char go = 1;
+    EXPECT_EQ(write(toChild[1], &go, 1), 1);
+    EXPECT_EQ(waiting.get(), FolderLock::Result::Acquired) << "let in once the other process ended";
+    int status = -1;
+    waitpid(child, &status, 0);
+    for (int fd : {toChild[0], toChild[1], fromChild[0], fromChild[1]})
+        close(fd);
+    EXPECT_EQ(FolderLock().Acquire(folder + "missing", milliseconds(0)), FolderLock::Result::Failed);
 }
 
 TEST(Url, OnlyWebAddressesOpen) {

@@ -165,6 +165,7 @@ STRINGS = [
     ("hiscorebadbody", "Your saved high scores could not be read. Their file is kept as hiscore.dat.bad."),
     ("hiscoreemptiedbody", "Your saved high scores could not be read: their file was empty."),
     ("savewhylaterweek", "another copy of the game saved a later week"),
+    ("savewhybusy", "another copy of the game is saving this story"),
 ]
 STRINGS += gen_menus.STRINGS   # the store pet chooser, the comics and the help pages
 STRINGS += gen_screens.STRINGS   # the shop's cards

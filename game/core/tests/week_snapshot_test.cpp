@@ -561,6 +561,15 @@ TEST_F(WeekSnapshotTest, ASaveIsRefusedOverWhatAnotherCopyWroteSinceThisOneReadT
     EXPECT_EQ(w.SavedByAnotherCopy(3), 0) << "this copy's own saves";
     w.LoadPlayerFile();
     EXPECT_EQ(w.mWeekReached, 3);
+
+    // A tutorial's end kept in the week another copy saved meanwhile keeps that copy's week, and
+    // does not make it this copy's.
+    WriteText(SnapshotPath(3), weekWith(8, "999"));
+    w.mProgress.At(ProgressRecord::kWeek) = 4;
+    w.mTutorial.SetDone(0, true);
+    ASSERT_TRUE(w.KeepTutorialFlags());
+    EXPECT_EQ(Words(ReadText(SnapshotPath(3)))[8], "999");
+    EXPECT_EQ(w.SavedByAnotherCopy(3), kSaveErrorSameWeek);
 }
 
 // A story left before its first week was saved has a player file and no week: it starts afresh

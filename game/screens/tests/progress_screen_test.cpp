@@ -15,21 +15,28 @@
 #include "engine/ui/window_script.h"
 #include "engine/ui/window_style.h"
 #include "game/actors/tests/world_fixture.h"
+#include "engine/core/log.h"
 #include "engine/core/save_failures.h"
+#include "engine/core/save_lock.h"
 #include "game/core/game_mode.h"
 #include "game/core/user_map.h"
+#include "platform/instance/folder_lock.h"
 #include "platform/tests/small_disk.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -539,6 +546,79 @@ TEST_F(ProgressTest, AWeekThatCannotBeSavedStaysOnTheBoardUntilItIs) {
         for (const char* file : {"anna.dat", "anna3.dat", "anna4.dat"})
             std::filesystem::remove(user + file);
     }
+    SetCurrentPlayerQuery(nullptr);
+}
+
+// Another copy of the game (run with --multiple) saving the story as this one's Continue is clicked:
+// this copy waits for that save to end, then finds it and does not go over it. A copy that keeps
+// its save under way past the wait is told of, and nothing is written; once it is done, the same
+// Continue saves.
+TEST_F(ProgressTest, AWeekSavedWhileAnotherCopySavesWaitsForItAndFindsIt) {
+    UserMap registry;
+    registry.AddUser("Anna");
+    SetCurrentPlayerQuery([] { return TString("Anna"); });
+    const std::string user = mRoot + "/user";
+    std::filesystem::create_directories(user);
+    std::string laterWeek = "ver030 4 ";
+    for (int week = 1; week <= 52; ++week)
+        laterWeek += week <= 4 ? "100 " : "0 ";
+    // The board's texts are labels here: the log says which refusal it was.
+    SetLogFolder((mRoot + "/log").c_str());
+    auto logged = [this](const char* line) {
+        std::ifstream log(mRoot + "/log/logfile.txt", std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(log), {}).find(line) != std::string::npos;
+    };
+    // The other copy's save: its player file, at a later week, written while it holds the lock.
+    bool otherHeld = false;
+    std::promise<void> locked;
+    std::thread other([&] {
+        tw::platform::FolderLock lock;
+        otherHeld = lock.Acquire(user, std::chrono::milliseconds(0)) == tw::platform::FolderLock::Result::Acquired;
+        locked.set_value();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        if (otherHeld)
+            std::ofstream(user + "/anna.dat", std::ios::binary) << laterWeek;
+    });
+    locked.get_future().wait();
+    Week(3, 2, 500);
+    TProgress& screen = Open("pass='yes', skipend='no'");
+    Click(screen, Button(screen, TProgress::kEndContinue));
+    other.join();
+    ASSERT_TRUE(otherHeld);
+    EXPECT_FALSE(screen.GetSaveFailure().IsEmpty());
+    EXPECT_TRUE(logged("story was saved up to week 4 by another copy of the game"));
+    EXPECT_EQ(mWorld->GetWeek(), 3);
+    EXPECT_FALSE(std::filesystem::exists(user + "/anna3.dat")) << "the week is not saved over the other copy's";
+    std::ifstream progress(user + "/anna.dat", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(progress), {}), laterWeek);
+
+    // A save kept under way past the wait.
+    std::filesystem::remove(user + "/anna.dat");
+    const int wait = SetSaveLockWait(100);
+    bool keeperHeld = false;
+    std::promise<void> kept, done;
+    std::thread keeper([&] {
+        tw::platform::FolderLock lock;
+        keeperHeld = lock.Acquire(user, std::chrono::milliseconds(0)) == tw::platform::FolderLock::Result::Acquired;
+        kept.set_value();
+        done.get_future().wait();
+    });
+    kept.get_future().wait();
+    Click(screen, Button(screen, TProgress::kEndContinue));
+    EXPECT_FALSE(screen.GetSaveFailure().IsEmpty());
+    EXPECT_TRUE(logged("another copy of the program kept"));
+    EXPECT_EQ(mWorld->GetWeek(), 3);
+    EXPECT_FALSE(std::filesystem::exists(user + "/anna3.dat"));
+    done.set_value();
+    keeper.join();
+    ASSERT_TRUE(keeperHeld);
+    Click(screen, Button(screen, TProgress::kEndContinue));
+    EXPECT_TRUE(screen.GetSaveFailure().IsEmpty()) << screen.GetSaveFailure().CStr();
+    EXPECT_EQ(mWorld->GetWeek(), 4);
+    EXPECT_TRUE(std::filesystem::is_regular_file(user + "/anna3.dat"));
+    EXPECT_TRUE(std::filesystem::is_regular_file(user + "/anna.dat"));
+    SetSaveLockWait(wait);
+    SetLogFolder(nullptr);
     SetCurrentPlayerQuery(nullptr);
 }
 

@@ -10,6 +10,7 @@
 #include "game/core/startup/tests/frame_checks.h"
 #include "game/core/startup/tests/script_run.h"
 #include "game/core/startup/tests/stored_player.h"
+#include "platform/instance/folder_lock.h"
 #include "platform/tests/temp_folder.h"
 
 #include <fcntl.h>
@@ -284,40 +285,52 @@ TEST_F(SavedListsTest, HighScoresTellSavedScoresThatCouldNotBeRead) {
 }
 
 // Copies of the game on one player, all run with --multiple on the same folders, all opening
-// Anna's story at week 3 (weeks 1 and 2 saved). Copy A plays week 3, saves it once the others have
-// read the story, and quits. Each other copy then saves a week of its own: week 3 as it played it,
-// week 3 played again after a Retry (which reads the player file again), or week 2 played again
-// from the calendar. None may go over what A saved: each save is refused, its prompt says why, and
-// A's files stay as A saved them.
+// Anna's story at week 3 (weeks 1 and 2 saved). Copy A first plays week 2 again from the calendar
+// (with the cheat key, so that the week's best day becomes that one day's) and saves it once the
+// others have read the story; the first other copy then saves the week 3 it played; then A saves
+// its own week 3 and quits. The other copies then save a week of their own: week 3 played again
+// after a Retry (which reads the player file again), or week 2 played again from the calendar.
+// None may go over what A saved: each save is refused, its prompt says why, and A's files stay as
+// A saved them. A save that finds another under way waits for it, and past a few seconds says so.
 TEST_F(SavedListsTest, ACopyDoesNotSaveOverAWeekAnotherCopySaved) {
     // The shop between weeks: its tutorial skipped where it runs, a red fish bought where asked,
-    // then the day, ended by its key; then the end page, whose continue saves the week.
-    auto shopAndDay = [](bool tutorial, bool buy) {
+    // then the day (cheated where asked), ended by its key; then the end page, whose continue
+    // saves the week.
+    auto shopAndDay = [](bool tutorial, bool buy, bool cheat = false) {
         return std::string(tutorial ? "click 720 24\nwait 1000\n" : "") + (buy ? "click 180 142\nwait 300\n" : "") +
-               "click 675 543\nwait 1500\nkey 76 shift alt\nwait 5000\n";
+               "click 675 543\nwait 1500\n" + (cheat ? "key 67 shift alt\nwait 100\n" : "") +
+               "key 76 shift alt\nwait 5000\n";
     };
     const std::string open = "wait 2500\nclick 102 221\nwait 3500\n";  // Story Mode: week 3's board
     const std::string next = "click 659 475\nwait 1000\n";              // the board's continue
     const std::string save = "move 652 476\nwait 100\nclick 652 476\nwait 1500\n";
+    const std::string weekTwo = "move 170 140\nwait 100\nclick 170 140\nwait 1500\n";  // its calendar cell
     struct Copy {
         const char* name;
         std::string opening, played, again;  // its play before the story is held read, then to the end page
         int week;                            // the week it saves
         const char* reason;                  // why that is not saved
     };
+    // The first saves between A's two weeks.
     const Copy others[] = {
-        {"same_week", "", next + shopAndDay(true, true), "", 3, "another copy of the game saved this week first"},
+        {"story_changed", "", next + shopAndDay(true, true), "", 3,
+         "another copy of the game has saved this story meanwhile"},
         {"retry", "", next + shopAndDay(true, true), "click 130 470\nwait 3500\n" + next + shopAndDay(false, true), 3,
          "another copy of the game saved this week first"},
-        {"earlier_week", "move 170 140\nwait 100\nclick 170 140\nwait 1500\n", shopAndDay(true, true), "", 2,
-         "another copy of the game saved a later week"},
+        {"earlier_week", weekTwo, shopAndDay(true, true), "", 2, "another copy of the game saved a later week"},
     };
     ASSERT_EQ(LeaveStory("Anna"), "Anna");
+    const std::string progress = ReadText(User() / "anna.dat");
     // A capture into a pipe holds its copy until the test reads it: each other copy once it has
-    // read the story, and every copy on its end page, its week played and not yet saved.
-    const std::string aHeld = Pipe("a_held");
-    const std::string copyA = open + next + shopAndDay(true, false) + "capture " + aHeld + "\nwait 100\n" + save +
-                              "capture {saved}\n" + kQuitThroughPrompt;
+    // read the story, and every copy on its end page, its week played and not yet saved; A also once
+    // its week 2 is saved, and the first other copy on its refusal.
+    const std::string aHeld = Pipe("a_held"), aWeekTwoSaved = Pipe("a_week2_saved");
+    const std::string aWeekThreeHeld = Pipe("a_week3_held"), changedRefused = Pipe("story_changed_refused");
+    const std::string retryBusy = Pipe("retry_busy");
+    const std::string copyA = open + weekTwo + shopAndDay(true, false, true) + "capture " + aHeld + "\nwait 100\n" +
+                              save + "capture " + aWeekTwoSaved + "\nwait 100\n" + next + shopAndDay(false, false) +
+                              "capture " + aWeekThreeHeld + "\nwait 100\n" + save + "capture {saved}\n" +
+                              kQuitThroughPrompt;
     const size_t firstCapture = mCaptures.size();
     const pid_t a = StartProgram(ScriptedRun(mFolder, "a.txt", "a-out.txt", Expand(copyA, "a"), kArguments));
     std::vector<pid_t> pids;
@@ -325,9 +338,15 @@ TEST_F(SavedListsTest, ACopyDoesNotSaveOverAWeekAnotherCopySaved) {
     for (const Copy& c : others) {
         pipes.push_back(Pipe(std::string(c.name) + "_read"));
         pipes.push_back(Pipe(std::string(c.name) + "_held"));
+        // The Retry's save first finds the story locked by another save under way (the test's), and
+        // is tried again once it has ended.
+        const std::string busy =
+            pids.size() == 1 ? "capture " + retryBusy + "\nmove 310 366\nwait 100\nclick 310 366\nwait 1500\n" : "";
+        const std::string refused =
+            busy + (pids.empty() ? "capture " + changedRefused + "\n" : std::string("capture {refused}\n"));
         const std::string script = open + c.opening + "capture " + pipes[pipes.size() - 2] + "\nwait 100\n" +
-                                   c.played + "capture " + pipes.back() + "\nwait 100\n" + c.again + save +
-                                   "capture {refused}\nmove 490 358\nwait 100\nclick 490 358\nwait 2000\n"
+                                   c.played + "capture " + pipes.back() + "\nwait 100\n" + c.again + save + refused +
+                                   "move 490 358\nwait 100\nclick 490 358\nwait 2000\n"
                                    "capture {unsaved}\nmove 400 300\nwait 100\n" + kQuitThroughPrompt;
         const std::string name = c.name;
         pids.push_back(StartProgram(
@@ -338,14 +357,23 @@ TEST_F(SavedListsTest, ACopyDoesNotSaveOverAWeekAnotherCopySaved) {
     for (size_t i = 0; i < pids.size(); ++i)
         held = ReadPipe(pipes[2 * i], pids[i]) && held;
     held = ReadPipe(aHeld, a) && held;
+    held = ReadPipe(aWeekTwoSaved, a) && held;
+    const std::string weekTwoSaved = ReadText(User() / "anna.dat");
+    held = ReadPipe(pipes[1], pids[0]) && held;
+    held = ReadPipe(changedRefused, pids[0]) && held;
+    held = ReadPipe(aWeekThreeHeld, a) && held;
     int status = -1;
     waitpid(a, &status, 0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadText(mFolder + "/a-out.txt");
     std::vector<std::string> saved;
     for (const char* file : {"anna.dat", "anna2.dat", "anna3.dat"})
         saved.push_back(ReadText(User() / file));
-    for (size_t i = 0; i < pids.size(); ++i)
-        held = ReadPipe(pipes[2 * i + 1], pids[i]) && held;
+    tw::platform::FolderLock saving;
+    EXPECT_EQ(saving.Acquire(User(), std::chrono::milliseconds(0)), tw::platform::FolderLock::Result::Acquired);
+    held = ReadPipe(pipes[3], pids[1]) && held;
+    held = ReadPipe(retryBusy, pids[1]) && held;
+    saving.Release();
+    held = ReadPipe(pipes[5], pids[2]) && held;
     for (size_t i = 0; i < pids.size(); ++i) {
         waitpid(pids[i], &status, 0);
         const std::string out = ReadText(mFolder + "/" + others[i].name + "-out.txt");
@@ -354,23 +382,35 @@ TEST_F(SavedListsTest, ACopyDoesNotSaveOverAWeekAnotherCopySaved) {
     std::vector<std::string> kept(mCaptures.begin() + std::ptrdiff_t(firstCapture), mCaptures.end());
     for (const std::string& pipe : pipes)
         kept.push_back(pipe + ".png");
-    kept.push_back(aHeld + ".png");
+    for (const std::string& pipe : {aHeld, aWeekTwoSaved, aWeekThreeHeld, changedRefused, retryBusy})
+        kept.push_back(pipe + ".png");
     KeepPreviews(kept, "saved_lists");
     ASSERT_TRUE(held) << "a copy ended before it was held";
 
     const std::string log = Log();
+    EXPECT_EQ(weekTwoSaved.substr(0, 9), "ver030 2 ") << "A saved week 2 again";
+    EXPECT_NE(weekTwoSaved, progress) << "week 2's best day is gone";
     EXPECT_EQ(saved[0].substr(0, 9), "ver030 3 ") << "A saved week 3";
-    EXPECT_EQ(CountLines(log, "Anna's story was saved up to week 3 by another copy of the game"), 3) << log;
-    // Each copy's week 3, and the Retry's again; the calendar's week 2, refused, goes on to week 3.
-    EXPECT_EQ(CountLines(log, "week 3 begins (story)"), 6) << log;
+    // Each copy's opening (its week 2 saved again), the Retry's week 3, and the week 3 that A's and
+    // the calendar's week 2 go on to.
+    EXPECT_EQ(CountLines(log, "week 3 begins (story)"), 7) << log;
     for (const Copy& c : others) {
         SCOPED_TRACE(c.name);
         const std::string told = "the player is told: Week " + std::to_string(c.week) + " could not be saved: " +
                                  c.reason + ". Try again, or play on without saving this story any more.";
-        EXPECT_EQ(CountLines(log, told), c.week == 3 ? 2 : 1) << log;
+        EXPECT_EQ(CountLines(log, told), 1) << log;
         EXPECT_TRUE(ShowsMessageBox(Capture(c.name, "refused"))) << "the prompt says why";
         EXPECT_FALSE(ShowsMessageBox(Capture(c.name, "unsaved")));
     }
+    EXPECT_EQ(CountLines(log, "the player is told: Week 3 could not be saved: another copy of the game is saving this "
+                              "story. Try again, or play on without saving this story any more."),
+              1)
+        << log;
+    EXPECT_TRUE(ShowsMessageBox(Capture("retry", "busy")));
+    // The longest reason needs four lines: the last, "more.", is drawn whole above the buttons.
+    EXPECT_GT(PixelsNear(Capture("story_changed", "refused"), 215, 318, 585, 328, 61, 41, 26), 20);
+    EXPECT_EQ(CountLines(log, "Anna's story was saved up to week 2 by another copy of the game"), 1) << log;
+    EXPECT_EQ(CountLines(log, "Anna's story was saved up to week 3 by another copy of the game"), 2) << log;
     EXPECT_EQ(ReadText(User() / "anna.dat"), saved[0]) << "A's story is not taken back";
     EXPECT_EQ(PastTheFlags(ReadText(User() / "anna2.dat")), PastTheFlags(saved[1]));
     EXPECT_EQ(ReadText(User() / "anna3.dat"), saved[2]) << "A's week 3 is not saved over";
