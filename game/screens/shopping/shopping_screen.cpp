@@ -584,16 +584,17 @@ void TShopping::DrawTutorial() {
     if (!IsLive() || !mWorld->IsTutorialRunning())
         return;
     ShopWorld& world = *mWorld;
-    const ShopTargetKind kind = world.mShopTargetKind;
-    std::shared_ptr<TTexture> arrow = kind == ShopTargetKind::kTab    ? world.GetAlertLeftTexture()
-                                      : kind == ShopTargetKind::kNone ? nullptr
-                                                                      : world.GetAlertRightTexture();
+    const auto drawArrow = [this](const std::shared_ptr<TTexture>& arrow, float scale, float rotation) {
+        if (arrow && mArrowPlaced)
+            arrow->DrawAt(mArrowPosition.x, mArrowPosition.y, 1.0f, scale, rotation, 0);
+    };
+    switch (world.mShopTargetKind) {
+    case ShopTargetKind::kNone: break;
     // The tab's arrow is turned to point down and drawn smaller, to fit above the tabs.
-    if (arrow && mArrowPlaced && kind == ShopTargetKind::kTab)
-        arrow->DrawAt(mArrowPosition.x, mArrowPosition.y, 1.0f, kTabArrowScale, -0.5f * 3.14159265f, 0);
-    else if (arrow && mArrowPlaced)
-        arrow->DrawAt(mArrowPosition.x, mArrowPosition.y, 1.0f, kind == ShopTargetKind::kSell ? kSellArrowScale : 1.0f,
-                      0.0f, 0);
+    case ShopTargetKind::kTab: drawArrow(world.GetAlertLeftTexture(), kTabArrowScale, -0.5f * 3.14159265f); break;
+    case ShopTargetKind::kBuy: drawArrow(world.GetAlertRightTexture(), 1.0f, 0.0f); break;
+    case ShopTargetKind::kSell: drawArrow(world.GetAlertRightTexture(), kSellArrowScale, 0.0f); break;
+    }
     world.DrawTutorialBubble();
     if (world.mWaitForClick && world.mTutorial.IsBubbleShown() && world.mTutorial.GetBubble().IsStrip())
         world.DrawContinuePrompt(kStripPromptShift.x, kStripPromptShift.y);
