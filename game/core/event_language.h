@@ -2,8 +2,11 @@
 // takes, the colour, species and customer-state names, and the bounds a line must keep. The
 // world's interpreter runs these commands; the asset check holds the data files to the same table.
 #pragma once
+#include "game/actors/customer.h"
+
 #include <cstddef>
 #include <iterator>
+#include <optional>
 #include <string_view>
 
 enum class EventCommandId {
@@ -88,8 +91,23 @@ inline const EventCommand* FindEventCommand(std::string_view word) {
 // Indexed by the world's colour and species ids.
 inline constexpr const char* kEventColours[] = {"red", "yellow", "green", "blue", "exotic"};
 inline constexpr const char* kEventSpecies[] = {"fish", "bird", "kitten", "puppy", "hamster", "rabbit", "hedgehog"};
-// "setcustomerstate": browsing, on the way to the counter, waiting there, leaving.
-inline constexpr const char* kCustomerStates[] = {"roam", "ready", "requesting", "leave"};
+// "setcustomerstate": the state each word puts a customer in (no word sends one out of the shop).
+struct CustomerStateWord {
+    const char* word;
+    CustomerState state;
+};
+inline constexpr CustomerStateWord kCustomerStates[] = {{"roam", CustomerState::kBrowsing},
+                                                        {"ready", CustomerState::kToCounter},
+                                                        {"requesting", CustomerState::kWaiting},
+                                                        {"leave", CustomerState::kLeaving}};
+
+// Nothing for a word that names no state.
+inline std::optional<CustomerState> FindCustomerState(std::string_view word) {
+    for (const CustomerStateWord& entry : kCustomerStates)
+        if (word == entry.word)
+            return entry.state;
+    return std::nullopt;
+}
 
 inline constexpr float kMaxShiftLength = 3600.0f;  // seconds
 inline constexpr int kMaxWaitTicks = 3000;         // one minute of steps

@@ -29,21 +29,6 @@ const OverlayFile kOverlayFiles[kFloorOverlayCount] = {{FloorOverlay::kBag, "ima
                                                        {FloorOverlay::kAlertRight, "images/alert_right.png"},
                                                        {FloorOverlay::kCatalogHilite, "buttons/catalog_hilite.png"},
                                                        {FloorOverlay::kVetPlus, "images/vet_plus.png"}};
-// Loaded with the overlays and held in the world's asset table; the world draws none of them itself.
-const char* const kOtherOverlayFiles[] = {kSpeechBubble,
-                                          "images/cash_icon.png",
-                                          "images/checkmark.png",
-                                          "images/newspaper.png",
-                                          "images/box.png",
-                                          "whites/question_mark00.png",
-                                          "whites/fish_white.png",
-                                          "whites/ham_white.png",
-                                          "whites/rabbit_white.png",
-                                          "whites/hedge_white.png",
-                                          "whites/parrot_white.png",
-                                          "whites/white_pup.png",
-                                          "whites/white_kitten.png",
-                                          "gui/goal_reached.png"};
 const char* const kCursors[5] = {kPointerCursor, "cursor/grab_h.png", "cursor/open_h.png",
                                  "cursor/click_h.png", "cursor/click2_h.png"};
 const char* const kSaleJingles[4] = {"audio/sfx/sale_success.ogg", "audio/sfx/sale_success_x2.ogg",
@@ -382,8 +367,6 @@ void ShopWorld::StockChallengeShop() {
 void ShopWorld::LoadOverlays() {
     for (const OverlayFile& overlay : kOverlayFiles)
         mOverlays[overlay.overlay] = mAssets.GetTexture(TString(overlay.file));
-    for (const char* file : kOtherOverlayFiles)
-        mAssets.GetTexture(TString(file));
     mDirtTexture = mOverlays[FloorOverlay::kDirt];
     mFeederImages = FeederImages(this);
     // A cursor is first shown by a mouse move over the floor; decoding its picture there cost more

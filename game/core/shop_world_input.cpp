@@ -347,33 +347,50 @@ bool ShopWorld::ClickObject(const TPoint& point, const DrawParams& params, int t
     if (!focus)
         return false;
     const int x = int(floor.x), y = int(floor.y);
-    const ActorKind kind = focus->GetKind();
-    if (focus == &mMop) {
-        ToggleMop();
-    } else if (kind == ActorKind::Tool) {
-        BeginDrag(focus);
-    } else if (kind == ActorKind::AccessoryStand || kind == ActorKind::Accessory || kind == ActorKind::Cage ||
-               kind == ActorKind::Bowl || kind == ActorKind::BowlDispenser || kind == ActorKind::GravelDispenser ||
-               kind == ActorKind::WaterDispenser || kind == ActorKind::VetStation ||
-               focus == &mScenery[kSceneryCounter]) {
+    switch (focus->GetKind()) {
+    case ActorKind::Tool:
+        if (focus == &mMop)
+            ToggleMop();
+        else
+            BeginDrag(focus);
+        return true;
+    case ActorKind::AccessoryStand:
+    case ActorKind::Accessory:
+    case ActorKind::Cage:
+    case ActorKind::Bowl:
+    case ActorKind::BowlDispenser:
+    case ActorKind::GravelDispenser:
+    case ActorKind::WaterDispenser:
+    case ActorKind::VetStation: QueueKeeperObjectTask(focus, x, y); return true;
+    case ActorKind::Actor:
+        // Of the plain scenery only the front counter answers a click.
+        if (focus != &mScenery[kSceneryCounter])
+            return false;
         QueueKeeperObjectTask(focus, x, y);
-    } else if (kind == ActorKind::Customer) {
-        QueueKeeperCustomerTask(focus, x, y);
-    } else if (kind == ActorKind::SalePet || kind == ActorKind::AdoptablePet) {
-        QueueKeeperPetTask(focus, x, y);
-    } else if (kind == ActorKind::EscapedPet) {
-        SetCurrentEscapedPet(static_cast<FREscapedPet*>(focus));
-    } else if (focus == &mCleanBot) {
+        return true;
+    case ActorKind::Customer: QueueKeeperCustomerTask(focus, x, y); return true;
+    case ActorKind::SalePet:
+    case ActorKind::AdoptablePet: QueueKeeperPetTask(focus, x, y); return true;
+    case ActorKind::EscapedPet: SetCurrentEscapedPet(static_cast<FREscapedPet*>(focus)); return true;
+    case ActorKind::CleanBot:
+        if (focus != &mCleanBot)
+            return false;
         mCleanBot.SetCarried(true);
         mCleanBot.ReleaseCell();
         mCleanBot.PlayClick();
-    } else if (kind == ActorKind::StorePet) {
+        return true;
+    case ActorKind::StorePet:
         mStorePet.LeaveHome();
         ++mStorePetUses;
-    } else {
-        return false;
+        return true;
+    case ActorKind::None:
+    case ActorKind::TileActor:
+    case ActorKind::Keeper:
+    case ActorKind::Antagonist:
+    case ActorKind::Celebrity:
+    case ActorKind::Mess: break;
     }
-    return true;
+    return false;
 }
 
 void ShopWorld::OnMouseMove(const TPoint& point) {

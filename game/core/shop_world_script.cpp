@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -328,22 +329,21 @@ void SetCustomerDesire(ShopWorld& w, Args& a) {
 
 void SetCustomerState(ShopWorld& w, Args& a) {
     FRCustomer* customer = CustomerArg(w, a);
-    TString state;
-    if (!a.Word(state, "state") || !customer)
+    TString word;
+    if (!a.Word(word, "state") || !customer)
         return;
-    if (Is(state, kCustomerStates[0])) {
-        customer->SetState(CustomerState::kBrowsing);
-        customer->Browse();
-    } else if (Is(state, kCustomerStates[1])) {
-        customer->SetState(CustomerState::kToCounter);
-        customer->GoToCounter();
-    } else if (Is(state, kCustomerStates[2])) {
-        customer->SetState(CustomerState::kWaiting);
-    } else if (Is(state, kCustomerStates[3])) {
-        customer->SetState(CustomerState::kLeaving);
-        customer->Leave();
-    } else {
-        w.ScriptLog("%s: no state \"%s\"", a.Command(), state.CStr());
+    const std::optional<CustomerState> state = FindCustomerState(word.CStr());
+    if (!state) {
+        w.ScriptLog("%s: no state \"%s\"", a.Command(), word.CStr());
+        return;
+    }
+    customer->SetState(*state);
+    switch (*state) {
+    case CustomerState::kBrowsing: customer->Browse(); break;
+    case CustomerState::kToCounter: customer->GoToCounter(); break;
+    case CustomerState::kWaiting: break;
+    case CustomerState::kLeaving: customer->Leave(); break;
+    case CustomerState::kGone: break;  // no word names it
     }
 }
 

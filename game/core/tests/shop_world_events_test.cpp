@@ -458,12 +458,22 @@ TEST_F(EventsTest, CustomerCommands) {
     w.ScriptCommand("setcustomerdesire 0 blue rabbit");
     EXPECT_EQ(c->GetWishedColour(), PetColour::kBlue);
     EXPECT_EQ(c->GetWishedSpecies(), PetSpecies::kRabbit);
-    w.ScriptCommand("setcustomerstate 0 requesting");
-    EXPECT_EQ(c->GetState(), CustomerState::kWaiting);
-    w.ScriptCommand("setcustomerstate 0 dance");
-    EXPECT_EQ(c->GetState(), CustomerState::kWaiting);
-    w.ScriptCommand("setcustomerstate 0 leave");
-    EXPECT_EQ(c->GetState(), CustomerState::kLeaving);
+    const struct {
+        const char* word;
+        CustomerState state;
+    } states[] = {
+        {"roam", CustomerState::kBrowsing},
+        {"requesting", CustomerState::kWaiting},
+        {"dance", CustomerState::kWaiting},  // no such state: the customer stays as it was
+        {"ready", CustomerState::kToCounter},
+        {"leave", CustomerState::kLeaving},
+    };
+    const int sampled = w.mMeanCount;
+    for (const auto& s : states) {
+        w.ScriptCommand(TString::Format("setcustomerstate 0 %s", s.word));
+        EXPECT_EQ(c->GetState(), s.state) << s.word;
+    }
+    EXPECT_EQ(w.mMeanCount, sampled + 1) << "a customer sent out has its mood counted";
 }
 
 TEST_F(EventsTest, RandomCustomerTypesComeFromTheirFirstWeek) {

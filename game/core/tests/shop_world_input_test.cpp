@@ -219,6 +219,42 @@ TEST_F(InputTest, ClicksQueueKeeperTasksAtMostFivePerTarget) {
     EXPECT_TRUE(w.mKeeper.GetPath().empty());
 }
 
+// A click acts by what it lands on: the keeper goes to a pet or the counter, a supply is
+// dragged, the mop taken up; the bare floor answers nothing.
+TEST_F(InputTest, AClickActsByWhatItLandsOn) {
+    ShopWorld& w = *mWorld;
+    Put(Fish(PetColour::kBlue), 100, 120);
+    Put(w.mScenery[kSceneryCounter], 200, 120);
+    Put(w.mTools[kToolSlotFishFood], 300, 120);
+    Put(w.mMop, 400, 120);
+    w.mProgress.At(ProgressRecord::kWeek) = 10;  // the mop's first week
+    struct Case {
+        const char* what;
+        int x;
+        bool answered;
+        const FRActor* walkedTo;
+        const FRActor* dragged;
+        bool mopInHand;
+    };
+    const Case cases[] = {
+        {"a pet", 100, true, &Fish(PetColour::kBlue), nullptr, false},
+        {"the counter", 200, true, &w.mScenery[kSceneryCounter], nullptr, false},
+        {"a supply", 300, true, nullptr, &w.mTools[kToolSlotFishFood], false},
+        {"the mop", 400, true, nullptr, nullptr, true},
+        {"the bare floor", 600, false, nullptr, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        w.mKeeper.ClearPath();
+        w.mDragged = nullptr;
+        w.mMopInHand = false;
+        EXPECT_EQ(w.ClickObject(TPoint(c.x, 120), DrawParams(), 1, -1), c.answered) << c.what;
+        const std::vector<Waypoint> tasks = SelectTargetWaypoints(w.mKeeper.GetPath());
+        EXPECT_EQ(tasks.empty() ? nullptr : tasks[0].mTarget, c.walkedTo) << c.what;
+        EXPECT_EQ(w.mDragged, c.dragged) << c.what;
+        EXPECT_EQ(w.mMopInHand, c.mopInHand) << c.what;
+    }
+}
+
 TEST_F(InputTest, TutorialClicksAreFilteredByTarget) {
     ShopWorld& w = *mWorld;
     w.mPlayState = kPlayTutorial;

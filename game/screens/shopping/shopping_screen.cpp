@@ -25,6 +25,7 @@
 #include "game/screens/game_context.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -449,7 +450,7 @@ void TShopping::PlaceArrow() {
     ShopWorld& world = *mWorld;
     const ShopTargetKind kind = world.mShopTargetKind;
     const int index = world.mShopTargetIndex;
-    if (mArrowPlaced || kind == ShopTargetKind::kNone)
+    if (mArrowPlaced)
         return;
     // A target the screen cannot show would make every click wait for ever: it is dropped.
     const auto drop = [&](const char* why) {
@@ -457,29 +458,49 @@ void TShopping::PlaceArrow() {
         world.ClearTutorialTarget();
     };
     const CatalogPage& page = mPages[size_t(mCurrentPage)];
-    if (kind == ShopTargetKind::kTab) {
+    // The targeted card's place on the page, or nothing (the target dropped) when the page does not show it.
+    const auto shownCard = [&]() -> std::optional<TVec2> {
+        const TVec2 grid = page.GridPosition(index);
+        if (index < 0 || index >= page.Size() ||
+            (grid.x == CatalogPage::kOffScreenX && grid.y == CatalogPage::kOffScreenY)) {
+            drop("no such card shown");
+            return std::nullopt;
+        }
+        return grid;
+    };
+    switch (kind) {
+    case ShopTargetKind::kNone: return;
+    case ShopTargetKind::kTab: {
         const ShopTab* tab = mTabs->GetTab(index);
         if (!tab || mPages[size_t(index)].IsEmpty())
             return drop("no such tab shown");
         // Above the tab, pointing down at it: beside it would stand on the next tab.
         mArrowPosition = TVec2(tab->GetPosition().x, tab->GetPosition().y - kTabArrowRise);
-    } else if (kind == ShopTargetKind::kBuy || kind == ShopTargetKind::kSell) {
-        const TVec2 grid = page.GridPosition(index);
-        if (index < 0 || index >= page.Size() || (grid.x == CatalogPage::kOffScreenX && grid.y == CatalogPage::kOffScreenY))
-            return drop("no such card shown");
-        if (kind == ShopTargetKind::kBuy) {
-            mArrowPosition = TVec2(grid.x, grid.y + 75.0f);
-        } else {
-            if (!page.At(index)->HasBuySellButtons())
-                return drop("the card has no sell button");
-            const TRect& sell = page.At(index)->GetSellRect();
-            mArrowPosition = TVec2(grid.x + float(sell.left) + kSellArrowTipInside - kArrowTipReach * kSellArrowScale,
-                                   grid.y + float(sell.top + sell.bottom) * 0.5f - kSellArrowRise);
-        }
-    } else {
-        return drop("no such target kind");
+        mArrowPlaced = true;
+        return;
     }
-    mArrowPlaced = true;
+    case ShopTargetKind::kBuy: {
+        const std::optional<TVec2> grid = shownCard();
+        if (!grid)
+            return;
+        mArrowPosition = TVec2(grid->x, grid->y + 75.0f);
+        mArrowPlaced = true;
+        return;
+    }
+    case ShopTargetKind::kSell: {
+        const std::optional<TVec2> grid = shownCard();
+        if (!grid)
+            return;
+        if (!page.At(index)->HasBuySellButtons())
+            return drop("the card has no sell button");
+        const TRect& sell = page.At(index)->GetSellRect();
+        mArrowPosition = TVec2(grid->x + float(sell.left) + kSellArrowTipInside - kArrowTipReach * kSellArrowScale,
+                               grid->y + float(sell.top + sell.bottom) * 0.5f - kSellArrowRise);
+        mArrowPlaced = true;
+        return;
+    }
+    }
+    drop("no such target kind");  // a value no kind has
 }
 
 // The bubble stands clear of the cards, in the room the lower row leaves right of its last card
@@ -563,16 +584,17 @@ void TShopping::DrawTutorial() {
     if (!IsLive() || !mWorld->IsTutorialRunning())
         return;
     ShopWorld& world = *mWorld;
-    const ShopTargetKind kind = world.mShopTargetKind;
-    std::shared_ptr<TTexture> arrow = kind == ShopTargetKind::kTab    ? world.GetAlertLeftTexture()
-                                      : kind == ShopTargetKind::kNone ? nullptr
-                                                                      : world.GetAlertRightTexture();
+    const auto drawArrow = [this](const std::shared_ptr<TTexture>& arrow, float scale, float rotation) {
+        if (arrow && mArrowPlaced)
+            arrow->DrawAt(mArrowPosition.x, mArrowPosition.y, 1.0f, scale, rotation, 0);
+    };
+    switch (world.mShopTargetKind) {
+    case ShopTargetKind::kNone: break;
     // The tab's arrow is turned to point down and drawn smaller, to fit above the tabs.
-    if (arrow && mArrowPlaced && kind == ShopTargetKind::kTab)
-        arrow->DrawAt(mArrowPosition.x, mArrowPosition.y, 1.0f, kTabArrowScale, -0.5f * 3.14159265f, 0);
-    else if (arrow && mArrowPlaced)
-        arrow->DrawAt(mArrowPosition.x, mArrowPosition.y, 1.0f, kind == ShopTargetKind::kSell ? kSellArrowScale : 1.0f,
-                      0.0f, 0);
+    case ShopTargetKind::kTab: drawArrow(world.GetAlertLeftTexture(), kTabArrowScale, -0.5f * 3.14159265f); break;
+    case ShopTargetKind::kBuy: drawArrow(world.GetAlertRightTexture(), 1.0f, 0.0f); break;
+    case ShopTargetKind::kSell: drawArrow(world.GetAlertRightTexture(), kSellArrowScale, 0.0f); break;
+    }
     world.DrawTutorialBubble();
     if (world.mWaitForClick && world.mTutorial.IsBubbleShown() && world.mTutorial.GetBubble().IsStrip())
         world.DrawContinuePrompt(kStripPromptShift.x, kStripPromptShift.y);

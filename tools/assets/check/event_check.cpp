@@ -34,7 +34,6 @@ bool IsFinite(const std::string& word) {
 
 const std::set<std::string> kColours(std::begin(kEventColours), std::end(kEventColours));
 const std::set<std::string> kSpecies(std::begin(kEventSpecies), std::end(kEventSpecies));
-const std::set<std::string> kStates(std::begin(kCustomerStates), std::end(kCustomerStates));
 // The week a customer type walks in unasked (0: named in any week).
 const std::map<std::string, int> kTypeWeek = {{"man", 0},  {"woman", 0},   {"businessman", 11}, {"girl", 7},
                                               {"western", 0}, {"granny", 20}, {"agent", 0},      {"dude", 37}};
@@ -215,7 +214,7 @@ private:
         case EventCommandId::kSetCustomerState:
             if (!IsInteger(Arg(0)))
                 return Takes(command);
-            return kStates.count(Arg(1)) ? "" : "no state \"" + Arg(1) + "\"";
+            return FindCustomerState(Arg(1)) ? "" : "no state \"" + Arg(1) + "\"";
         case EventCommandId::kSetEscapeTimer:
             if (!IsFinite(Arg(0)) || !IsFinite(Arg(1)))
                 return Takes(command);
