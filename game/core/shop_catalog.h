@@ -30,7 +30,7 @@ class ShopCatalog {
 public:
     static constexpr int kPetEntries = 40;
     static constexpr int kSupplyEntries = 16;
-    static constexpr int kUpgradeEntries = 40;
+    static constexpr int kUpgradeEntries = kUpgradeCount;
     static constexpr int kAdoptableEntries = 16;
     static constexpr int kEntryCount = kPetEntries + kSupplyEntries + kUpgradeEntries + kAdoptableEntries;
     // A pet kind's place in the pet table: six columns a species, "any" the sixth; hedgehogs end
