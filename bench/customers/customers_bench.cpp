@@ -48,7 +48,7 @@ std::unique_ptr<ShopWorld> MakeShop() {
     w.PrepareWeek();
     w.mEvents.clear();
     w.mShiftTimeLeft = 1e6f;
-    for (int id : {kUpgradeFishTank, kUpgradeBirdCage, kUpgradeRabbitPen})
+    for (UpgradeId id : {kUpgradeFishTank, kUpgradeBirdCage, kUpgradeRabbitPen})
         w.SetUpgradeFlag(id, true, false);
     for (FRSalePet& pet : w.mSalePets) {
         const PetSpecies species = pet.GetSpecies();

@@ -59,7 +59,7 @@ std::unique_ptr<ShopWorld> MakeShop() {
     StartHeadlessShopEngine(true, "2024");
     auto world = std::make_unique<ShopWorld>();
     ShopWorld& w = *world;
-    for (int id = 0; id < kUpgradeCount; ++id)
+    for (UpgradeId id : kUpgradeIds)
         if (id != kUpgradeUltraFishTank)
             w.SetUpgradeFlag(id, true, false);
     w.mChallengeSeason = Season::kWinter;
@@ -71,7 +71,7 @@ BowlLine MakeLine(ShopWorld& w) {
     BowlLine line{&w};
     w.ReturnHeldItemsToStock();
     for (FillStation station : {FillStation::kGravel, FillStation::kWater}) {
-        w.MakeBowl(station == FillStation::kGravel ? kBowlRound : kBowlSquare);
+        w.MakeBowl(station == FillStation::kGravel ? BowlType::kRound : BowlType::kSquare);
         w.KeeperTakeFromStation(station);
     }
     line.gravelBowl = w.mGravelDispenser.GetItem();

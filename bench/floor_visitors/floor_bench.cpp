@@ -50,7 +50,7 @@ Floor MakeFloor() {
     StartHeadlessShopEngine(true, "29");
     Floor floor{std::make_unique<ShopWorld>()};
     ShopWorld& w = *floor.world;
-    for (int id = 0; id < kUpgradeCount; ++id)
+    for (UpgradeId id : kUpgradeIds)
         if (id != kUpgradeUltraFishTank)
             w.SetUpgradeFlag(id, true, false);
     w.mChallengeSeason = Season::kWinter;  // winter: six messes and four loose pets at most
@@ -65,7 +65,7 @@ Floor MakeFloor() {
     w.mAccessoryStand.PlaceAccessories();
     w.ReturnHeldItemsToStock();
     for (FillStation station : {FillStation::kGravel, FillStation::kWater}) {
-        w.MakeBowl(station == FillStation::kGravel ? kBowlRound : kBowlSquare);
+        w.MakeBowl(station == FillStation::kGravel ? BowlType::kRound : BowlType::kSquare);
         w.KeeperTakeFromStation(station);
     }
     floor.gravelBowl = w.mGravelDispenser.GetItem();

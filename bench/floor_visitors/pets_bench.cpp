@@ -30,7 +30,7 @@ std::unique_ptr<ShopWorld> MakeShop() {
     w.mChallengeSeason = Season::kWinter;  // winter: six messes and four loose pets at most
     w.ChooseStorePet(StorePetKind::kPuppy);
     w.SetUpgradeFlag(kUpgradeCleanBot, true, false);
-    for (int id : {kUpgradeHamsterPen, kUpgradeHedgehogPen})
+    for (UpgradeId id : {kUpgradeHamsterPen, kUpgradeHedgehogPen})
         w.SetUpgradeFlag(id, true, false);
     w.mShiftTimeLeft = 1e6f;
     for (PetSpecies species : {PetSpecies::kHamster, PetSpecies::kHedgehog})

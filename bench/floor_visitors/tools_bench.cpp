@@ -30,7 +30,7 @@ ShopWorld& ToolsShop() {
     ShopWorld& w = *world;
     for (int kind = 0; kind <= kSupplyKittyLitter; ++kind)
         w.SetSupplyCount(kind, 1, false);
-    for (int id : {kUpgradePegboard, kUpgradeVetStation})
+    for (UpgradeId id : {kUpgradePegboard, kUpgradeVetStation})
         w.SetUpgradeFlag(id, true, false);
     for (FRPetAccessory& accessory : w.mAccessories)
         accessory.SetStock(5);

@@ -31,7 +31,7 @@ struct Shop : ModalBench {
         world = std::make_unique<ShopWorld>();
         // Everything offered: every week passed, every upgrade and supply held, no tutorial.
         SetChallengeModeQuery([] { return true; });
-        for (int id = 0; id < kUpgradeCount; ++id)
+        for (UpgradeId id : kUpgradeIds)
             world->GetProgress().Upgrade(id) = 1;
         for (int kind = 0; kind < kSupplyCount; ++kind)
             world->GetProgress().Supply(kind) = 1;

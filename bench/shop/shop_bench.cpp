@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
     auto world = std::make_unique<ShopWorld>();
     ShopWorld& w = *world;
     w.ChooseStorePet(StorePetKind::kHedgehog);
-    for (int id = 0; id < kUpgradeCount; ++id)
+    for (UpgradeId id : kUpgradeIds)
         w.SetUpgradeFlag(id, true, false);
     w.mChallengeSeason = Season::kFall;
     w.PrepareSeasonMusic();  // the fall's music, opened as when its week begins

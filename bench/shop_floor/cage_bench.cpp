@@ -30,10 +30,10 @@ ShopWorld& FullShop() {
     StartHeadlessShopEngine(true, "2024");
     gWorld = std::make_unique<ShopWorld>();
     ShopWorld& w = *gWorld;
-    for (int id : {kUpgradeFishTank, kUpgradeExoticFishTank, kUpgradeBirdCage, kUpgradeExoticBirdCage,
-                   kUpgradeHamsterPen, kUpgradePuppyPen, kUpgradeKittyPen, kUpgradeHedgehogPen, kUpgradeRabbitPen,
-                   kUpgradeSnails, kUpgradeBirdAutoFeeder, kUpgradePuppyAutoFeeder, kUpgradeKittenAutoFeeder,
-                   kUpgradeHamsterAutoFeeder, kUpgradeRabbitAutoFeeder, kUpgradeHedgehogAutoFeeder})
+    for (UpgradeId id : {kUpgradeFishTank, kUpgradeExoticFishTank, kUpgradeBirdCage, kUpgradeExoticBirdCage,
+                         kUpgradeHamsterPen, kUpgradePuppyPen, kUpgradeKittyPen, kUpgradeHedgehogPen, kUpgradeRabbitPen,
+                         kUpgradeSnails, kUpgradeBirdAutoFeeder, kUpgradePuppyAutoFeeder, kUpgradeKittenAutoFeeder,
+                         kUpgradeHamsterAutoFeeder, kUpgradeRabbitAutoFeeder, kUpgradeHedgehogAutoFeeder})
         w.SetUpgradeFlag(id, true, false);
     w.SetSupplyCount(kSupplySuperFishFood, 1, false);
     for (FRSalePet& pet : w.mSalePets)

@@ -25,8 +25,9 @@ ShopWorld& FullShop() {
     StartHeadlessShopEngine(true, "2024");
     gWorld = std::make_unique<ShopWorld>();
     ShopWorld& w = *gWorld;
-    for (int id : {kUpgradeFishTank, kUpgradeExoticFishTank, kUpgradeBirdCage, kUpgradeExoticBirdCage,
-                   kUpgradeHamsterPen, kUpgradePuppyPen, kUpgradeKittyPen, kUpgradeHedgehogPen, kUpgradeRabbitPen})
+    for (UpgradeId id :
+         {kUpgradeFishTank, kUpgradeExoticFishTank, kUpgradeBirdCage, kUpgradeExoticBirdCage, kUpgradeHamsterPen,
+          kUpgradePuppyPen, kUpgradeKittyPen, kUpgradeHedgehogPen, kUpgradeRabbitPen})
         w.SetUpgradeFlag(id, true, false);
     for (PetSpecies species : kPetSpecies)
         for (PetColour colour : kPetColours)

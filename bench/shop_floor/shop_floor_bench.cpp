@@ -60,7 +60,7 @@ ShopWorld& Shop() {
     StartHeadlessShopEngine(true, "2024");
     gWorld = std::make_unique<ShopWorld>();
     ShopWorld& w = *gWorld;
-    for (int id = 0; id < kUpgradeCount; ++id)
+    for (UpgradeId id : kUpgradeIds)
         if (id != kUpgradeUltraFishTank)  // the ultra tank replaces the two fish tanks: keep those
             w.SetUpgradeFlag(id, true, false);
     for (FRSalePet& pet : w.mSalePets)

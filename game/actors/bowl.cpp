@@ -21,13 +21,13 @@ void DrawLayer(const std::shared_ptr<TTexture>& image, DrawParams params, float 
 }
 }  // namespace
 
-TString BowlImageName(int type) {
+TString BowlImageName(BowlType type) {
     switch (type) {
-    case kBowlRound: return TString("fishbowls/bowl_round");
-    case kBowlSquare: return TString("fishbowls/bowl_square");
-    case kBowlSmallCage: return TString("fishbowls/smallcage");
-    default: return TString("fishbowls/NONE");
+    case BowlType::kRound: return TString("fishbowls/bowl_round");
+    case BowlType::kSquare: return TString("fishbowls/bowl_square");
+    case BowlType::kSmallCage: return TString("fishbowls/smallcage");
     }
+    return TString("fishbowls/NONE");
 }
 
 TVec4 BowlSubstrateColor(Substrate substrate) {
@@ -47,7 +47,7 @@ float BowlPetScale(PetSpecies species) {
     return IsPetSpecies(species) ? kScales[Number(species)] : 1.0f;
 }
 
-FRBowl::FRBowl(ShopWorld* world, int type) : FRActor(world, TString(), false), mType(type) {
+FRBowl::FRBowl(ShopWorld* world, BowlType type) : FRActor(world, TString(), false), mType(type) {
     mKind = ActorKind::Bowl;
     mUseCell = kMadeCell;
     const TString name = BowlImageName(type);
@@ -55,7 +55,7 @@ FRBowl::FRBowl(ShopWorld* world, int type) : FRActor(world, TString(), false), m
         mSprite->SetImage(WorldTexture(world, TString::Format("%s.png", name.CStr())));
     mSubstrateImage = WorldTexture(world, TString::Format("%s_gravel.png", name.CStr()));
     mTopImage =
-        WorldTexture(world, TString::Format(type == kBowlSmallCage ? "%s_fg.png" : "%s_water.png", name.CStr()));
+        WorldTexture(world, TString::Format(type == BowlType::kSmallCage ? "%s_fg.png" : "%s_water.png", name.CStr()));
     CenterOnSprite();
     mVetImage = WorldTexture(world, TString("images/vet_plus"));
     mShineImage = WorldTexture(world, TString("fishbowls/shine"));
@@ -88,10 +88,10 @@ bool FRBowl::AddPet(FRSalePet* pet, bool vetMark) {
     bool suits = false;
     switch (pet->GetSpecies()) {
     case PetSpecies::kFish: suits = mWater && !straw; break;
-    case PetSpecies::kBird: suits = mType == kBowlSmallCage && !mWater && straw; break;
+    case PetSpecies::kBird: suits = mType == BowlType::kSmallCage && !mWater && straw; break;
     case PetSpecies::kHamster:
     case PetSpecies::kRabbit:
-    case PetSpecies::kHedgehog: suits = mType != kBowlRound && !mWater && straw; break;
+    case PetSpecies::kHedgehog: suits = mType != BowlType::kRound && !mWater && straw; break;
     case PetSpecies::kKitten:
     case PetSpecies::kPuppy:
     case PetSpecies::kAny: break;
@@ -122,7 +122,7 @@ void FRBowl::Draw() {
 
 void FRBowl::DrawAt(const DrawParams& params) {
     DrawLayer(GetTexture(), params, 1.0f);
-    if (mType != kBowlSmallCage && mWater)
+    if (mType != BowlType::kSmallCage && mWater)
         DrawLayer(mTopImage, params, mWaterLevel);
     if (mSubstrate != Substrate::kNone && mSubstrateImage) {
         DrawParams tinted = params;
@@ -139,7 +139,7 @@ void FRBowl::DrawAt(const DrawParams& params) {
             image->Draw(petParams);
         }
     }
-    if (mType == kBowlSmallCage)
+    if (mType == BowlType::kSmallCage)
         DrawLayer(mTopImage, params, 1.0f);
     if (mWorld && mWorld->mFocusActor == this)
         DrawHighlighted();

@@ -3,6 +3,7 @@
 #pragma once
 #include "game/actors/actor.h"
 #include "game/actors/bowl_place.h"
+#include "game/actors/bowl_type.h"
 #include "game/actors/pet_kind.h"
 #include "game/actors/substrate.h"
 
@@ -11,13 +12,8 @@
 class FRSalePet;
 class TTexture;
 
-// Bowl types.
-constexpr int kBowlRound = 0;
-constexpr int kBowlSquare = 1;
-constexpr int kBowlSmallCage = 2;
-
-// The picture name of a bowl type (without ".png"); "fishbowls/NONE" for another type.
-TString BowlImageName(int type);
+// The picture name of a bowl type (without ".png").
+TString BowlImageName(BowlType type);
 // The tint of a substrate's picture; white for a substrate outside the table.
 TVec4 BowlSubstrateColor(Substrate substrate);
 // How large a pet of a species is drawn in a bowl; 1 for "any".
@@ -26,13 +22,13 @@ float BowlPetScale(PetSpecies species);
 class FRBowl : public FRActor {
 public:
     FRBowl() = default;
-    explicit FRBowl(ShopWorld* world, int type = kBowlRound);
+    explicit FRBowl(ShopWorld* world, BowlType type = BowlType::kRound);
 
     // Stations give the bowl their use cell.
     BowlPlace GetPlace() const { return mPlace; }
     void SetPlace(BowlPlace place);
 
-    int GetType() const { return mType; }
+    BowlType GetType() const { return mType; }
     Substrate GetSubstrate() const { return mSubstrate; }
     void SetSubstrate(Substrate substrate);
     bool HasSubstrate() const { return mSubstrate != Substrate::kNone; }
@@ -68,7 +64,7 @@ private:
     std::shared_ptr<TTexture> mVetImage;
     std::shared_ptr<TTexture> mShineImage;
     BowlPlace mPlace = BowlPlace::kLoose;
-    int mType = kBowlRound;
+    BowlType mType = BowlType::kRound;
     Substrate mSubstrate = Substrate::kNone;
     bool mWater = false;
     float mWaterLevel = 1.0f;

@@ -27,8 +27,8 @@ FRBowlDispenser::FRBowlDispenser(ShopWorld* world) : FRHotspotStation(world, TSt
     if (world) {
         TAssetMap& assets = world->GetAssets();
         mClosedImage = assets.GetTexture(TString("fishbowls/bowl_station_closedauraempty"));
-        for (int type = 0; type < 3; ++type)
-            mBowlImages[type] = assets.GetTexture(TString::Format("%s.png", BowlImageName(type).CStr()));
+        for (BowlType type : kBowlTypes)
+            mBowlImages[Number(type)] = assets.GetTexture(TString::Format("%s.png", BowlImageName(type).CStr()));
         mShineImage = assets.GetTexture(TString("fishbowls/shine"));
     }
     mCounterAnim = TAnimatedTexture::Get(TString("fishbowls/bowl_counter.xml"));
@@ -61,7 +61,9 @@ void FRBowlDispenser::Use(int x, int y) {
         return;
     const int spot = mHotspots.IndexAt(TVec2(float(x), float(y)));
     if (spot == kCircle || spot == kSquare || spot == kCage) {
-        const int type = spot == kCircle ? kBowlRound : spot == kSquare ? kBowlSquare : kBowlSmallCage;
+        const BowlType type = spot == kCircle   ? BowlType::kRound
+                              : spot == kSquare ? BowlType::kSquare
+                                                : BowlType::kSmallCage;
         if (mWorld->MakeBowl(type))
             if (std::shared_ptr<TSound> sound = mWorld->GetAssets().GetSound(TString(kPickUpSound)))
                 sound->Play(false);
@@ -105,11 +107,14 @@ void FRBowlDispenser::Draw() {
         return;
     const TVec2 view = mWorld ? mWorld->GetViewOffset() : TVec2();
     // The small cage behind, then the round and the square bowl.
-    const int shelf[3][2] = {{kCage, kBowlSmallCage}, {kCircle, kBowlRound}, {kSquare, kBowlSquare}};
+    const struct {
+        int spot;
+        BowlType type;
+    } shelf[3] = {{kCage, BowlType::kSmallCage}, {kCircle, BowlType::kRound}, {kSquare, BowlType::kSquare}};
     for (const auto& [spot, type] : shelf)
-        if (mBowlImages[type]) {
+        if (const std::shared_ptr<TTexture>& image = mBowlImages[Number(type)]) {
             const TVec2 at = mHotspots.GetCentre(spot) + view;
-            mBowlImages[type]->DrawAt(at.x, at.y, 1.0f, 1.0f, 0.0f, 0);
+            image->DrawAt(at.x, at.y, 1.0f, 1.0f, 0.0f, 0);
         }
     if (mWorld && mWorld->mFocusActor == this && mShineImage) {
         const int spot = mHotspots.IndexAt(mWorld->FloorPoint(mWorld->mMousePosition));

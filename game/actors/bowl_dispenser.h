@@ -1,6 +1,7 @@
 // The station that hands out fish bowls: a round bowl, a square bowl or a small cage from its
 // shelf, and a bin ("junk") that takes a bowl back.
 #pragma once
+#include "game/actors/bowl_type.h"
 #include "game/actors/hotspot_station.h"
 
 #include <memory>
@@ -31,7 +32,7 @@ public:
 private:
     std::shared_ptr<TAnimatedTexture> mCounterAnim;
     std::shared_ptr<TTexture> mClosedImage;
-    std::shared_ptr<TTexture> mBowlImages[3];
+    std::shared_ptr<TTexture> mBowlImages[kBowlTypeCount];
     std::shared_ptr<TTexture> mShineImage;
     int mCounter = 0;
 };

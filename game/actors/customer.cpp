@@ -248,7 +248,7 @@ void FRCustomer::ChooseBowlWish() {
     BowlWish bowl;
     switch (mSpecies) {
     case PetSpecies::kFish:
-        bowl.mType = w.Rand() % 2;
+        bowl.mType = w.Rand() % 2 == 0 ? BowlType::kRound : BowlType::kSquare;
         if (mWantsGravel && w.HasUpgrade(kUpgradeGravelStation)) {
             const int r = w.Rand() % 3;
             bowl.mSubstrate = r == 0 ? Substrate::kBrown : r == 1 ? Substrate::kGreen : Substrate::kPurple;
@@ -256,13 +256,13 @@ void FRCustomer::ChooseBowlWish() {
         bowl.mWater = true;
         break;
     case PetSpecies::kBird:
-        bowl.mType = 2;
+        bowl.mType = BowlType::kSmallCage;
         bowl.mSubstrate = Substrate::kStraw;
         break;
     case PetSpecies::kHamster:
     case PetSpecies::kRabbit:
     case PetSpecies::kHedgehog:
-        bowl.mType = w.Rand() % 2 == 0 ? 2 : 1;
+        bowl.mType = w.Rand() % 2 == 0 ? BowlType::kSmallCage : BowlType::kSquare;
         bowl.mSubstrate = Substrate::kStraw;
         break;
     case PetSpecies::kKitten:
@@ -285,7 +285,7 @@ float FRCustomer::MoodFactor() const {
         factor -= 0.25f;
     if (mWantsBowl)
         factor -= 0.3f;
-    if (w.HasUpgrade(kUpgradeSpringDecals + Number(w.SeasonOf())))
+    if (w.HasUpgrade(DecalsOf(w.SeasonOf())))
         factor -= 0.2f;
     if (w.HasUpgrade(kUpgradeCarpet) || w.HasUpgrade(kUpgradePawCarpet))
         factor -= 0.2f;

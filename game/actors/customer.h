@@ -3,6 +3,7 @@
 // look (animations, carried box, wish bubble) is in customer_look.cpp.
 #pragma once
 #include "engine/core/rect.h"
+#include "game/actors/bowl_type.h"
 #include "game/actors/customer_type.h"
 #include "game/actors/pet_kind.h"
 #include "game/actors/substrate.h"
@@ -28,9 +29,9 @@ enum class CustomerState { kBrowsing, kToCounter, kWaiting, kLeaving, kGone };
 // Whether an accessory (0 bone .. 5 blue collar) suits a pet species.
 bool AccessorySuits(PetSpecies species, int accessory);
 
-// The bowl a customer wants its pet in: type 0 round, 1 square, 2 small cage.
+// The bowl a customer wants its pet in.
 struct BowlWish {
-    int mType = 0;
+    BowlType mType = BowlType::kRound;
     Substrate mSubstrate = Substrate::kNone;
     bool mWater = false;
 };

@@ -18,7 +18,7 @@ constexpr int kStandingFrame = 6;
 // Icon scales by wished species, "any" the last, alone and in a bowl.
 constexpr float kIconScale[8] = {0.5f, 0.5f, 0.75f, 0.75f, 1.0f, 1.0f, 0.8f, 1.0f};
 constexpr float kIconScaleInBowl[8] = {0.4f, 0.6f, 1.0f, 1.0f, 0.7f, 0.55f, 0.8f, 1.0f};
-constexpr float kBowlScale[3] = {0.95f, 0.87f, 0.9f};
+constexpr float kBowlScale[kBowlTypeCount] = {0.95f, 0.87f, 0.9f};
 // The bubble is drawn at half size and mirrored: its round part stands up and left of its tail,
 // away from the customer queued behind, who stands up and right along the counter. Its tail ends at
 // this share of the mirrored picture's width and height.
@@ -327,10 +327,10 @@ void FRCustomer::DrawWishIcons(const TVec2& point) {
     const TVec2 petPoint = point + (accessory ? kPetIconPoint : kLoneIconPoint);
     float scale = kIconScale[Number(species)];
     if (mWantsBowl) {
-        const int type = std::clamp(mBowl.mType, 0, 2);
+        const int type = Number(mBowl.mType);
         DrawIcon(mIcons->bowls[type], petPoint, kBowlScale[type], TVec4(1, 1, 1, 1));
         scale = kIconScaleInBowl[Number(species)];
-        if (mBowl.mWater && type < 2)
+        if (mBowl.mWater && mBowl.mType != BowlType::kSmallCage)
             DrawIcon(mIcons->bowlWater[type], petPoint, kBowlScale[type], TVec4(1, 1, 1, 1));
     }
     DrawIcon(icon, petPoint, scale, PetTintColor(species, mColour));

@@ -18,8 +18,8 @@ constexpr int kEmissionTicks = 220;
 constexpr int kFadeTicks = 20;
 }  // namespace
 
-FRFillStation::FRFillStation(ShopWorld* world, ActorKind kind, const char* image, int upgrade, const HotspotSpec* spots,
-                             int spotCount, const TVec2& fillOffset)
+FRFillStation::FRFillStation(ShopWorld* world, ActorKind kind, const char* image, UpgradeId upgrade,
+                             const HotspotSpec* spots, int spotCount, const TVec2& fillOffset)
     : FRHotspotStation(world, TString(image), false),
       mSpotSpecs(spots),
       mSpotCount(spotCount),
@@ -125,7 +125,7 @@ void FRFillStation::ResumeSound() {
         mSoundInstance->Pause(false);
 }
 
-bool FRFillStation::IsEnabled() { return mWorld && mUpgrade >= 0 && mWorld->HasUpgrade(mUpgrade); }
+bool FRFillStation::IsEnabled() { return mWorld && mWorld->HasUpgrade(mUpgrade); }
 
 bool FRFillStation::CanInteract() { return IsEnabled() && (!mItem || mFillTimer <= 0); }
 

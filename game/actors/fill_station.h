@@ -3,6 +3,7 @@
 // and the hotspots the keeper's click picks a filling from.
 #pragma once
 #include "game/actors/hotspot_station.h"
+#include "game/core/upgrade_ids.h"
 
 #include <memory>
 
@@ -18,7 +19,7 @@ public:
     FRFillStation() = default;
     // The station picture with the stations' shared aura; the hotspots and points are laid out
     // from where the sprite stands.
-    FRFillStation(ShopWorld* world, ActorKind kind, const char* image, int upgrade, const HotspotSpec* spots,
+    FRFillStation(ShopWorld* world, ActorKind kind, const char* image, UpgradeId upgrade, const HotspotSpec* spots,
                   int spotCount, const TVec2& fillOffset);
 
     void LayoutHotspots();
@@ -65,7 +66,7 @@ private:
     const HotspotSpec* mSpotSpecs = nullptr;
     int mSpotCount = 0;
     TVec2 mFillOffset;
-    int mUpgrade = -1;
+    UpgradeId mUpgrade = kNoUpgrade;
     int mShineSpot = -1;
     bool mLevelIsWater = false;
 };

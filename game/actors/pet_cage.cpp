@@ -15,7 +15,7 @@ namespace {
 
 // What each kind looks like and where its overlays go.
 struct CageLook {
-    int kind;
+    UpgradeId kind;
     const char* overlays;  // the foreground and mess pictures' stem
     bool clean;            // has a clean-floor picture of the same stem
     const char* word;      // species word of the status icons
@@ -44,7 +44,7 @@ const CageLook kCageLooks[] = {
     {kCageRabbitPen, "cages/bunny_pen", false, "bunny", "cages/hedge_cage.way", false, {0, 0}, {-1, 136}},
 };
 
-const CageLook* CageLookOf(int kind) {
+const CageLook* CageLookOf(UpgradeId kind) {
     for (const CageLook& look : kCageLooks)
         if (look.kind == kind)
             return &look;
@@ -56,7 +56,7 @@ const float kFoodRate[kPetSpeciesCount] = {0.04f, 0.035f, 0.05f, 0.07f, 0.025f, 
 const float kCleanRate[kPetSpeciesCount] = {0.015f, 0.025f, 0.02f, 0.025f, 0.01f, 0.02f, 0.02f};
 
 // Auto-feeder and ultrafeeder upgrades of the cages that can have them.
-int AutoFeederOf(int kind) {
+UpgradeId AutoFeederOf(UpgradeId kind) {
     switch (kind) {
     case kCageBirdCage:
     case kCageExoticBirdCage:
@@ -71,23 +71,18 @@ int AutoFeederOf(int kind) {
         return kUpgradeHamsterAutoFeeder;
     case kCageRabbitPen:
         return kUpgradeRabbitAutoFeeder;
-    default:
-        return -1;
+    default: return kNoUpgrade;
     }
 }
 
-int UltraFeederOf(int kind) {
-    const int autoFeeder = AutoFeederOf(kind);
-    // The ultrafeeders follow the auto-feeders in the same order.
-    return autoFeeder < 0 ? -1 : autoFeeder + (kUpgradeBirdUltraFeeder - kUpgradeBirdAutoFeeder);
-}
+UpgradeId UltraFeederOf(UpgradeId kind) { return UltraFeederOfAutoFeeder(AutoFeederOf(kind)); }
 
 std::shared_ptr<TTexture> Texture(ShopWorld* world, const TString& name) {
     return world ? world->GetAssets().GetTexture(name) : nullptr;
 }
 }  // namespace
 
-const char* CageAuraImageName(int kind) {
+const char* CageAuraImageName(UpgradeId kind) {
     switch (kind) {
     case kCageFishTank:
     case kCageExoticFishTank:
@@ -122,7 +117,7 @@ const char* CageAuraImageName(int kind) {
 
 FRPetCage::FRPetCage(ShopWorld* world) : FRActor(world, TString(), false) { mKind = ActorKind::Cage; }
 
-FRPetCage::FRPetCage(ShopWorld* world, int upgradeId, int foodKind, int cleaningKind) : FRPetCage(world) {
+FRPetCage::FRPetCage(ShopWorld* world, UpgradeId upgradeId, int foodKind, int cleaningKind) : FRPetCage(world) {
     mUpgradeId = upgradeId;
     mFoodKind = foodKind;
     mCleaningKind = cleaningKind;

@@ -14,19 +14,19 @@ class TTexture;
 
 // Cage kinds are the ids of the upgrades that provide them; the world's cage slots (kCageSlot*
 // in game/core/shop_slots.h) follow another order.
-constexpr int kCageFishTank = kUpgradeFishTank;
-constexpr int kCageExoticFishTank = kUpgradeExoticFishTank;
-constexpr int kCageBirdCage = kUpgradeBirdCage;
-constexpr int kCageExoticBirdCage = kUpgradeExoticBirdCage;
-constexpr int kCageHamsterPen = kUpgradeHamsterPen;
-constexpr int kCagePuppyPen = kUpgradePuppyPen;
-constexpr int kCageKittyPen = kUpgradeKittyPen;
-constexpr int kCageHedgehogPen = kUpgradeHedgehogPen;
-constexpr int kCageRabbitPen = kUpgradeRabbitPen;
-constexpr int kCageUltraFishTank = kUpgradeUltraFishTank;
+constexpr UpgradeId kCageFishTank = kUpgradeFishTank;
+constexpr UpgradeId kCageExoticFishTank = kUpgradeExoticFishTank;
+constexpr UpgradeId kCageBirdCage = kUpgradeBirdCage;
+constexpr UpgradeId kCageExoticBirdCage = kUpgradeExoticBirdCage;
+constexpr UpgradeId kCageHamsterPen = kUpgradeHamsterPen;
+constexpr UpgradeId kCagePuppyPen = kUpgradePuppyPen;
+constexpr UpgradeId kCageKittyPen = kUpgradeKittyPen;
+constexpr UpgradeId kCageHedgehogPen = kUpgradeHedgehogPen;
+constexpr UpgradeId kCageRabbitPen = kUpgradeRabbitPen;
+constexpr UpgradeId kCageUltraFishTank = kUpgradeUltraFishTank;
 
 // The aura picture of a cage or station kind ("" for a kind without one).
-const char* CageAuraImageName(int kind);
+const char* CageAuraImageName(UpgradeId kind);
 
 class FRPetCage : public FRActor {
 public:
@@ -37,9 +37,9 @@ public:
     // A cage of no kind (tests that only place fittings).
     explicit FRPetCage(ShopWorld* world);
     // A cage of an upgrade with the supplies that feed and clean it.
-    FRPetCage(ShopWorld* world, int upgradeId, int foodKind, int cleaningKind);
+    FRPetCage(ShopWorld* world, UpgradeId upgradeId, int foodKind, int cleaningKind);
 
-    int GetUpgradeId() const { return mUpgradeId; }
+    UpgradeId GetUpgradeId() const { return mUpgradeId; }
     int GetFoodKind() const { return mFoodKind; }
     int GetCleaningKind() const { return mCleaningKind; }
 
@@ -131,7 +131,7 @@ private:
     int mFoodKind = -1;
     int mCleaningKind = -1;
     FRSalePet* mPets[kSlots] = {nullptr, nullptr, nullptr, nullptr, nullptr};
-    int mUpgradeId = -1;
+    UpgradeId mUpgradeId = kNoUpgrade;
     Snail mSnails[3];
     int mSnailLeft = -1;
     int mSnailRight = -1;

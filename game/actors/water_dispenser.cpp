@@ -14,7 +14,7 @@ constexpr int kWater = 0, kStraw = 1;
 }  // namespace
 
 FRWaterDispenser::FRWaterDispenser(ShopWorld* world)
-    : FRFillStation(world, ActorKind::WaterDispenser, "fishbowls/water_station", 28, kWaterSpots, 2,
+    : FRFillStation(world, ActorKind::WaterDispenser, "fishbowls/water_station", kUpgradeWaterStation, kWaterSpots, 2,
                     TVec2(64.0f, 104.0f)) {
     mWaterSound = TSound::Get(TString("audio/sfx/faucet.ogg"), true, kEffectsGroup);
     mStrawSound = TSound::Get(TString("audio/sfx/shavings_fill.ogg"), true, kEffectsGroup);
@@ -24,14 +24,15 @@ void FRWaterDispenser::Use(int x, int y) {
     if (!mItem || mItem->HasPet())
         return;
     const int spot = mHotspots.IndexAt(TVec2(float(x), float(y)));
-    const int type = mItem->GetType();
-    if (spot == kWater && !mItem->HasWater() && mItem->GetSubstrate() != Substrate::kStraw && type != kBowlSmallCage) {
+    const BowlType type = mItem->GetType();
+    if (spot == kWater && !mItem->HasWater() && mItem->GetSubstrate() != Substrate::kStraw &&
+        type != BowlType::kSmallCage) {
         mItem->AddWater();
         mFillingWater = true;
         StartFill("particles/ptcl_water.lua", mWaterSound, kWater, true);
         return;
     }
-    if (spot == kStraw && !mItem->HasSubstrate() && !mItem->HasWater() && type != kBowlRound) {
+    if (spot == kStraw && !mItem->HasSubstrate() && !mItem->HasWater() && type != BowlType::kRound) {
         mItem->SetSubstrate(Substrate::kStraw);
         mFillingWater = false;
         StartFill("particles/ptcl_gravel_straw.lua", mStrawSound, kStraw, false);

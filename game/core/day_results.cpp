@@ -144,8 +144,8 @@ ScoreReport ScoreAndMedals(const ShopWorld& world) {
     bool earned[5] = {};
     earned[0] = world.IsAfterWeekNine();
     bool allUpgrades = world.HasSupply(kSupplySuperFishFood);
-    for (int id = 0; id < kUpgradeCount && allUpgrades; ++id)
-        if (id != kUpgradeDonationBox && id != kUpgradeCashRegister)
+    for (UpgradeId id : kUpgradeIds)
+        if (allUpgrades && id != kUpgradeDonationBox && id != kUpgradeCashRegister)
             allUpgrades = world.HasUpgrade(id);
     earned[1] = allUpgrades;
     earned[2] = report.score > kTotalScoreMedal;

@@ -46,7 +46,7 @@ TString PetNameList::Pick(int randomValue) const {
     return mNames[size_t(randomValue) % mNames.size()];
 }
 
-TString UpgradeImageName(int id) {
+TString UpgradeImageName(UpgradeId id) {
     static const char* const kImages[kUpgradeCount] = {
         "cages/fishtank",         "cages/fishtankexotic",   "cages/birdcage",          "cages/large_birdcage",
         "cages/hamster_cage",     "cages/puppypen",         "cages/kittykage",         "cages/hedge_cage",
@@ -58,7 +58,7 @@ TString UpgradeImageName(int id) {
         "",                       "doors/glass_door0000",   "counters/vet_station",    "fishbowls/gravel_station",
         "floors/floor_carpet_01", "floors/floor_paw_01",    "food/bird_feeder_04.png", "food/dog_feeder04.png",
         "food/cat_feeder04.png",  "food/sa_feeder04.png",   "food/sa_feeder04.png",    "food/cat_feeder04.png"};
-    if (id < 0 || id >= kUpgradeCount)
+    if (!IsUpgradeId(id))
         return TString();
     return TString(kImages[id]);
 }

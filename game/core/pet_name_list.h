@@ -1,6 +1,7 @@
 // The names given to new adoptable pets, one a line of "pet_names.txt".
 #pragma once
 #include "engine/core/string.h"
+#include "game/core/upgrade_ids.h"
 
 #include <cstddef>
 #include <vector>
@@ -21,4 +22,4 @@ private:
 };
 
 // The image that stands for an upgrade on the floor and in the catalogue; empty for ids without one.
-TString UpgradeImageName(int id);
+TString UpgradeImageName(UpgradeId id);

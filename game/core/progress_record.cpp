@@ -22,7 +22,7 @@ bool ProgressRecord::Load(WordList& words) {
     // The world applies flags to its own record; a record outside a world takes them as they are.
     ShopWorld* world = ShopWorld::Get();
     const bool throughWorld = world && &world->GetProgress() == this;
-    for (int id = 0; id < kUpgradeCount; ++id) {
+    for (UpgradeId id : kUpgradeIds) {
         int value = 0;
         if (!words.NextInt(value))
             return false;

@@ -30,7 +30,9 @@ const int kUpgradeUnlockWeeks[kUpgradeCount] = {0,  8,  19, 25, 42, 12, 15, 33, 
 constexpr int kAdoptableUnlockWeek = 11;
 
 // The cage that each species' common colours (red, green, blue) need.
-const int kSpeciesPen[kPetSpeciesCount] = {0, 2, 6, 5, 4, 8, 7};
+const UpgradeId kSpeciesPen[kPetSpeciesCount] = {kUpgradeFishTank,   kUpgradeBirdCage,   kUpgradeKittyPen,
+                                                 kUpgradePuppyPen,   kUpgradeHamsterPen, kUpgradeRabbitPen,
+                                                 kUpgradeHedgehogPen};
 
 }  // namespace
 
@@ -65,8 +67,8 @@ ShopCatalog::ShopCatalog(ShopWorld* world) : mWorld(world) {
         entry.mSeen = entry.mOffered = false;
         entry.mUnlockWeek = kSupplyUnlockWeeks[kind];
     }
-    for (int id = 0; id < kUpgradeEntries; ++id) {
-        CatalogEntry& entry = mEntries[kUpgradeBase + id];
+    for (UpgradeId id : kUpgradeIds) {
+        CatalogEntry& entry = UpgradeEntry(id);
         entry.mCount = 1;
         entry.mUnlimited = entry.mSeen = entry.mOffered = false;
         entry.mUnlockWeek = kUpgradeUnlockWeeks[id];
@@ -101,9 +103,9 @@ CatalogEntry& ShopCatalog::SupplyEntry(int kind) {
     return mEntries[kSupplyBase + kind];
 }
 
-CatalogEntry& ShopCatalog::UpgradeEntry(int id) {
-    if (id < 0 || id >= kUpgradeEntries)
-        return Scratch("UpgradeEntry", id, 0);
+CatalogEntry& ShopCatalog::UpgradeEntry(UpgradeId id) {
+    if (!IsUpgradeId(id))
+        return Scratch("UpgradeEntry", Number(id), 0);
     return mEntries[kUpgradeBase + id];
 }
 
@@ -138,15 +140,15 @@ void ShopCatalog::Refresh() {
         if (!entry.mOffered)
             entry.mOffered = IsSupplyUnlocked(kind);
     }
-    for (int id = 0; id < kUpgradeEntries; ++id) {
-        CatalogEntry& entry = mEntries[kUpgradeBase + id];
+    for (UpgradeId id : kUpgradeIds) {
+        CatalogEntry& entry = UpgradeEntry(id);
         if (!entry.mOffered)
             entry.mOffered = IsUpgradeUnlocked(id);
     }
-    const int season = mWorld ? Number(mWorld->SeasonOf()) : Number(Season::kSpring);
-    for (int decal = 0; decal < 4; ++decal) {
-        CatalogEntry& entry = mEntries[kUpgradeBase + kUpgradeSpringDecals + decal];
-        if (entry.mOffered && season != decal)
+    const Season now = mWorld ? mWorld->SeasonOf() : Season::kSpring;
+    for (Season season : kSeasons) {
+        CatalogEntry& entry = UpgradeEntry(DecalsOf(season));
+        if (entry.mOffered && season != now)
             entry.mSeen = false;
     }
 }
@@ -191,8 +193,8 @@ bool ShopCatalog::IsSupplyUnlocked(int kind) const {
     return true;
 }
 
-bool ShopCatalog::IsUpgradeUnlocked(int id) const {
-    if (id < 0 || id >= kUpgradeEntries || !mWorld || !PassesWeek(mEntries[kUpgradeBase + id].mUnlockWeek))
+bool ShopCatalog::IsUpgradeUnlocked(UpgradeId id) const {
+    if (!IsUpgradeId(id) || !mWorld || !PassesWeek(mEntries[kUpgradeBase + id].mUnlockWeek))
         return false;
     const ShopWorld& w = *mWorld;
     switch (id) {
@@ -214,14 +216,14 @@ bool ShopCatalog::IsUpgradeUnlocked(int id) const {
     case kUpgradeSpringDecals:
     case kUpgradeSummerDecals:
     case kUpgradeFallDecals:
-    case kUpgradeWinterDecals: return Number(w.SeasonOf()) == id - kUpgradeSpringDecals;
+    case kUpgradeWinterDecals: return DecalsOf(w.SeasonOf()) == id;
     case kUpgradePawCarpet: return w.HasUpgrade(kUpgradeCarpet);
     case kUpgradeBirdUltraFeeder:
     case kUpgradePuppyUltraFeeder:
     case kUpgradeKittenUltraFeeder:
     case kUpgradeHamsterUltraFeeder:
     case kUpgradeRabbitUltraFeeder:
-    case kUpgradeHedgehogUltraFeeder: return w.HasUpgrade(id - (kUpgradeBirdUltraFeeder - kUpgradeBirdAutoFeeder));
+    case kUpgradeHedgehogUltraFeeder: return w.HasUpgrade(AutoFeederOfUltraFeeder(id));
     default: return true;
     }
 }

@@ -2,6 +2,7 @@
 // supply, upgrade and adoptable-pet slot, and the rules that unlock them.
 #pragma once
 #include "game/actors/pet_kind.h"
+#include "game/core/upgrade_ids.h"
 
 #include <cstdint>
 
@@ -29,7 +30,7 @@ class ShopCatalog {
 public:
     static constexpr int kPetEntries = 40;
     static constexpr int kSupplyEntries = 16;
-    static constexpr int kUpgradeEntries = 40;
+    static constexpr int kUpgradeEntries = kUpgradeCount;
     static constexpr int kAdoptableEntries = 16;
     static constexpr int kEntryCount = kPetEntries + kSupplyEntries + kUpgradeEntries + kAdoptableEntries;
     // A pet kind's place in the pet table: six columns a species, "any" the sixth; hedgehogs end
@@ -50,7 +51,7 @@ public:
     // adoptable slot is masked to 0..15.
     CatalogEntry& PetEntry(PetSpecies species, PetColour colour);
     CatalogEntry& SupplyEntry(int kind);
-    CatalogEntry& UpgradeEntry(int id);
+    CatalogEntry& UpgradeEntry(UpgradeId id);
     CatalogEntry& AdoptableEntry(int slot);
     CatalogEntry& EntryAt(int runPosition) { return mEntries[runPosition]; }
 
@@ -60,7 +61,7 @@ public:
 
     bool IsPetUnlocked(PetSpecies species, PetColour colour) const;
     bool IsSupplyUnlocked(int kind) const;
-    bool IsUpgradeUnlocked(int id) const;
+    bool IsUpgradeUnlocked(UpgradeId id) const;
     bool IsAdoptableUnlocked(int slot) const;
 
     void Save(TFile* file) const;

@@ -56,8 +56,8 @@ ShopWorld::~ShopWorld() {
         gWorld = nullptr;
 }
 
-bool ShopWorld::HasUpgrade(int id) const {
-    return id >= 0 && id < kUpgradeCount && mProgress.At(ProgressRecord::kFirstUpgrade + id) != 0;
+bool ShopWorld::HasUpgrade(UpgradeId id) const {
+    return IsUpgradeId(id) && mProgress.At(ProgressRecord::kFirstUpgrade + id) != 0;
 }
 
 bool ShopWorld::HasSupply(int kind) const {

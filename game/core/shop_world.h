@@ -128,9 +128,9 @@ public:
     ShopCatalog& GetCatalog() { return mCatalog; }
     int GetWeek() const { return mProgress.At(ProgressRecord::kWeek); }
     void AdvanceWeek();
-    bool HasUpgrade(int id) const;
+    bool HasUpgrade(UpgradeId id) const;
     bool HasSupply(int kind) const;
-    void SetUpgradeFlag(int id, bool owned, bool announce);
+    void SetUpgradeFlag(UpgradeId id, bool owned, bool announce);
     void SetSupplyCount(int kind, int count, bool announce);
     // Trading with the catalogue: each answers a trade code (kTradeDone or the refusal), and a
     // refusal leaves the shop as it was.
@@ -138,9 +138,9 @@ public:
     int BuyPet(PetSpecies species, PetColour colour);
     int AdoptPet(int index);
     int BuySupply(int kind);
-    int BuyUpgrade(int id);
-    // A new bowl of shape 0..2 in the keeper's hand, from the first free bowl place.
-    bool MakeBowl(int shape);
+    int BuyUpgrade(UpgradeId id);
+    // A new bowl in the keeper's hand, from the first free bowl place.
+    bool MakeBowl(BowlType type);
     // The jingle of the current sale combo; from the fourth on the keeper is pleased as well.
     std::shared_ptr<TSound> GetSaleSound();
     void PlaySaleSound();
@@ -184,13 +184,13 @@ public:
 
     // Object names and id tables.
     FRActor* FindObjectByName(const TString& name);
-    FRActor* GetCageByKind(int upgradeId);
+    FRActor* GetCageByKind(UpgradeId upgradeId);
     FRActor* GetSupplyByKind(int supplyKind);
     static PetColour ColourFromName(const TString& name);
     static PetSpecies SpeciesFromName(const TString& name);
     static TString SpeciesName(PetSpecies species);
     static TString SupplyName(int kind);
-    static TString UpgradeName(int id);
+    static TString UpgradeName(UpgradeId id);
     static CustomerType CustomerTypeFromName(const TString& name);
     CustomerType PickPasserbyType();
 
@@ -411,9 +411,7 @@ public:
     const std::shared_ptr<TTexture>& GetAlertLeftTexture() const { return mOverlays[FloorOverlay::kAlertLeft]; }
     const std::shared_ptr<TTexture>& GetAlertRightTexture() const { return mOverlays[FloorOverlay::kAlertRight]; }
     // The live owned flag of an upgrade and counter of a supply; null outside the tables.
-    int32_t* GetUpgradeFlagAddress(int id) {
-        return id >= 0 && id < kUpgradeCount ? &mProgress.Upgrade(id) : nullptr;
-    }
+    int32_t* GetUpgradeFlagAddress(UpgradeId id) { return IsUpgradeId(id) ? &mProgress.Upgrade(id) : nullptr; }
     int32_t* GetSupplyFlagAddress(int kind) { return kind >= 0 && kind < kSupplyCount ? &mProgress.Supply(kind) : nullptr; }
     HudBlock& GetHud() { return mHud; }
     float GetHudBottomOver(float left, float right) const { return mHud.BottomOver(left, right); }
@@ -432,7 +430,7 @@ public:
     TRect TutorialPointerRect();
 
     // Announcements of new items. A slot is the kind of announcement: 0..40, 41 none.
-    static int UpgradeNewItemSlot(int upgradeId);
+    static int UpgradeNewItemSlot(UpgradeId upgradeId);
     static int SupplyNewItemSlot(int supplyKind);
     // Hides the slot's object (or marks its scenery hidden) until it is presented.
     void AnnounceNewItem(int slot);
@@ -781,7 +779,7 @@ private:
     void TickChallengeGenerators();
     void TickWalkers();
     void TickCagesAndStations();
-    void OwnDirectly(int id, bool owned);
+    void OwnDirectly(UpgradeId id, bool owned);
     void GiveSupply(int kind, bool owned);
     void DrawTextureAt(const std::shared_ptr<TTexture>& texture, const TVec2& at, uint32_t flags = 0);
     void DrawFitting(FRActor& fitting);
@@ -824,7 +822,7 @@ const char* RefusalDialogScript(int code);
 // What the shop pays for one animal of a kind and for one supply; 0 outside the tables.
 int PetCostToShop(PetSpecies species, PetColour colour);
 int SupplyCostToShop(int kind);
-int UpgradeCostToShop(int id);
+int UpgradeCostToShop(UpgradeId id);
 
 // Where the carried mop scrubs: the lower third of its picture centred on the floor point.
 TRect MopScrubRect(const TRect& mopBounds, const TVec2& floor);

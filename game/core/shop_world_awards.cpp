@@ -109,7 +109,7 @@ void DrawAnimFrame(const std::shared_ptr<TAnimatedTexture>& anim, int frame, con
 }  // namespace
 
 // The ultrafeeders share their species' autofeeder slot.
-int ShopWorld::UpgradeNewItemSlot(int upgradeId) {
+int ShopWorld::UpgradeNewItemSlot(UpgradeId upgradeId) {
     switch (upgradeId) {
     case kUpgradeExoticFishTank: return kNewItemExoticFishTank;
     case kUpgradeBirdCage: return kNewItemBirdCage;
@@ -449,7 +449,7 @@ void ShopWorld::DrawDoorLook() {
 
 void ShopWorld::DrawSeasonDecals(Season season) {
     const int row = Number(season);
-    if (!HasUpgrade(kUpgradeSpringDecals + row) || mDecalsHidden[row])
+    if (!HasUpgrade(DecalsOf(season)) || mDecalsHidden[row])
         return;
     const SeasonSpots& spots = kSeasonSpots[row];
     for (int i = 0; i < spots.count; ++i) {

@@ -51,7 +51,10 @@ const Scenery kScenery[9] = {{kSceneryCounter, "counters/counter", 559, 313},
                              {kSceneryBackCounterTop, "counters/back_counter_top", 482, 285}};
 
 // Cages by slot: kind (upgrade), food supply, cleaning supply.
-const int kCageArgs[kCageSlotCount][3] = {
+const struct {
+    UpgradeId kind;
+    int food, cleaning;
+} kCageArgs[kCageSlotCount] = {
     {kCageFishTank, kSupplyFishFood, kSupplyVacuumPump},      {kCageExoticFishTank, kSupplyFishFood, kSupplyVacuumPump},
     {kCageUltraFishTank, kSupplyFishFood, kSupplyVacuumPump}, {kCageBirdCage, kSupplyBirdSeed, kSupplyNewspaper},
     {kCageExoticBirdCage, kSupplyBirdSeed, kSupplyNewspaper}, {kCagePuppyPen, kSupplyDogFood, kSupplyNewspaper},
@@ -276,7 +279,7 @@ void ShopWorld::CreateFittings() {
             tool.GetSprite()->mParams.mTransform.Scale(scale);
     }
     for (int i = 0; i < kCageSlotCount; ++i)
-        mCages[i] = FRPetCage(this, kCageArgs[i][0], kCageArgs[i][1], kCageArgs[i][2]);
+        mCages[i] = FRPetCage(this, kCageArgs[i].kind, kCageArgs[i].food, kCageArgs[i].cleaning);
     mAccessoryStand = FRAccessoryStand(this);
     for (int slot = 0; slot < 6; ++slot) {
         mAccessories[slot] = FRPetAccessory(this, slot);
@@ -329,9 +332,9 @@ void ShopWorld::StockStartingShop() {
 }
 
 void ShopWorld::StockChallengeShop() {
-    for (int id : {kUpgradeWaterStation, kUpgradeGravelStation, kUpgradeExoticFishTank, kUpgradeBirdCage,
-                   kUpgradeExoticBirdCage, kUpgradeHamsterPen, kUpgradePuppyPen, kUpgradeKittyPen, kUpgradeHedgehogPen,
-                   kUpgradeRabbitPen, kUpgradePegboard, kUpgradeVetStation})
+    for (UpgradeId id : {kUpgradeWaterStation, kUpgradeGravelStation, kUpgradeExoticFishTank, kUpgradeBirdCage,
+                         kUpgradeExoticBirdCage, kUpgradeHamsterPen, kUpgradePuppyPen, kUpgradeKittyPen,
+                         kUpgradeHedgehogPen, kUpgradeRabbitPen, kUpgradePegboard, kUpgradeVetStation})
         SetUpgradeFlag(id, true, false);
     SetUpgradeFlag(kUpgradeSpeed, false, false);
     auto pet = [&](PetSpecies species, PetColour colour) -> FRSalePet& {

@@ -128,7 +128,7 @@ void ShopWorld::StartDay() {
     if (challenge) {
         mStorePet.SetKind(StorePetKind::kNone);
         mShiftLength = mShiftTimeLeft = 180.0f;
-        for (int id : {kUpgradeSpringDecals, kUpgradeSummerDecals}) {
+        for (UpgradeId id : {kUpgradeSpringDecals, kUpgradeSummerDecals}) {
             mProgress.Upgrade(id) = 0;
             mCatalog.UpgradeEntry(id).mCount = 1;
             ApplyUpgradeEffects();
@@ -138,27 +138,27 @@ void ShopWorld::StartDay() {
         SetUpgradeFlag(kUpgradeFallDecals, false, false);
         SetUpgradeFlag(kUpgradeWinterDecals, false, false);
         SetSupplyCount(kSupplySuperFishFood, 0, false);
-        for (int id : {kUpgradeSlidingDoor,
-                       kUpgradeKittenAutoFeeder,
-                       kUpgradeSelfCleaningLitter,
-                       kUpgradePuppyAutoFeeder,
-                       kUpgradeSpringDecals,
-                       kUpgradeSnails,
-                       kUpgradeHamsterAutoFeeder,
-                       kUpgradeCarpet,
-                       kUpgradePawCarpet,
-                       kUpgradeHedgehogAutoFeeder,
-                       kUpgradeCleanBot,
-                       kUpgradeRabbitAutoFeeder,
-                       kUpgradeSpeed,
-                       kUpgradeBirdAutoFeeder,
-                       kUpgradeUltraFishTank,
-                       kUpgradeBirdUltraFeeder,
-                       kUpgradePuppyUltraFeeder,
-                       kUpgradeKittenUltraFeeder,
-                       kUpgradeHamsterUltraFeeder,
-                       kUpgradeRabbitUltraFeeder,
-                       kUpgradeHedgehogUltraFeeder})
+        for (UpgradeId id : {kUpgradeSlidingDoor,
+                             kUpgradeKittenAutoFeeder,
+                             kUpgradeSelfCleaningLitter,
+                             kUpgradePuppyAutoFeeder,
+                             kUpgradeSpringDecals,
+                             kUpgradeSnails,
+                             kUpgradeHamsterAutoFeeder,
+                             kUpgradeCarpet,
+                             kUpgradePawCarpet,
+                             kUpgradeHedgehogAutoFeeder,
+                             kUpgradeCleanBot,
+                             kUpgradeRabbitAutoFeeder,
+                             kUpgradeSpeed,
+                             kUpgradeBirdAutoFeeder,
+                             kUpgradeUltraFishTank,
+                             kUpgradeBirdUltraFeeder,
+                             kUpgradePuppyUltraFeeder,
+                             kUpgradeKittenUltraFeeder,
+                             kUpgradeHamsterUltraFeeder,
+                             kUpgradeRabbitUltraFeeder,
+                             kUpgradeHedgehogUltraFeeder})
             SetUpgradeFlag(id, false, false);
         mChallengeSeason = Season::kSpring;
         ApplyUpgradeEffects();
@@ -191,7 +191,7 @@ void ShopWorld::StartDay() {
     mPassersby.clear();
     for (FRBowl& bowl : mBowls)
         bowl.SetPlace(BowlPlace::kLoose);
-    for (int id = 0; id < kUpgradeCount; ++id)
+    for (UpgradeId id : kUpgradeIds)
         if (FRActor* cage = GetCageByKind(id); cage && cage->GetKind() == ActorKind::Cage) {
             static_cast<FRPetCage*>(cage)->Feed(true);
             static_cast<FRPetCage*>(cage)->Clean(true);
@@ -202,7 +202,7 @@ void ShopWorld::StartDay() {
         ChooseStorePet(mStorePet.GetPetKind());
 }
 
-void ShopWorld::OwnDirectly(int id, bool owned) {
+void ShopWorld::OwnDirectly(UpgradeId id, bool owned) {
     mProgress.Upgrade(id) = owned ? 1 : 0;
     mCatalog.UpgradeEntry(id).mCount = owned ? 0 : 1;
     ApplyUpgradeEffects();
@@ -310,7 +310,7 @@ void ShopWorld::ChallengeLevelFittings(int level) {
     MarkNewItem(kNewItemPuppyPen, true, false);
     ApplyUpgradeEffects();
 
-    for (int id : {kUpgradeBirdCage, kUpgradeWaterStation, kUpgradeVetStation})
+    for (UpgradeId id : {kUpgradeBirdCage, kUpgradeWaterStation, kUpgradeVetStation})
         SetUpgradeFlag(id, level >= 1, false);
 
     const bool kitty = level >= 2;

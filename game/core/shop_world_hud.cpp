@@ -177,7 +177,7 @@ void ShopWorld::DrawGoalBanners() {
 
 int ShopWorld::FindNeedyCagesOffscreen() {
     int needy = 0;
-    for (int id = 0; id < kUpgradeCount; ++id) {
+    for (UpgradeId id : kUpgradeIds) {
         FRActor* cage = GetCageByKind(id);
         // Only cages an upgrade put on the floor (not one the ultra tank or the large bird cage
         // replaced), and only those wanting food or cleaning.

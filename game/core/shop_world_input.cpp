@@ -197,7 +197,7 @@ FRActor* ShopWorld::FindActorAt(const TPoint& point, const DrawParams& params, i
     for (int slot = 0; slot < 4; ++slot)
         if (mEscapedPets[slot].IsActive() && Hits(mEscapedPets[slot], floor, params, threshold))
             return &mEscapedPets[slot];
-    for (int id = 0; id < kUpgradeCount; ++id) {
+    for (UpgradeId id : kUpgradeIds) {
         FRActor* cage = id == kUpgradeDonationBox ? nullptr : GetCageByKind(id);
         if (cage && Hits(*cage, floor, params, threshold))
             return cage;
@@ -237,7 +237,7 @@ void ShopWorld::DropDraggedTool(const TVec2& floor) {
     auto* tool = static_cast<FRTool*>(mDragged);
     const int kind = tool->GetSupplyKind();
     const DrawParams plain;
-    for (int id = 0; id < kUpgradeCount; ++id) {
+    for (UpgradeId id : kUpgradeIds) {
         FRActor* actor = GetCageByKind(id);
         if (!actor || actor->GetKind() != ActorKind::Cage)
             continue;

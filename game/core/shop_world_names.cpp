@@ -110,7 +110,7 @@ FRActor* ShopWorld::FindObjectByName(const TString& name) {
     return nullptr;
 }
 
-FRActor* ShopWorld::GetCageByKind(int upgradeId) {
+FRActor* ShopWorld::GetCageByKind(UpgradeId upgradeId) {
     switch (upgradeId) {
     case kCageFishTank: return &mCages[kCageSlotFishTank];
     case kCageExoticFishTank: return &mCages[kCageSlotExoticFishTank];
@@ -155,7 +155,7 @@ TString ShopWorld::SupplyName(int kind) {
     return kind >= 0 && kind < kSupplyCount ? TString(kSupplyNames[kind]) : TString();
 }
 
-TString ShopWorld::UpgradeName(int id) { return id >= 0 && id < kUpgradeCount ? TString(kUpgradeNames[id]) : TString(); }
+TString ShopWorld::UpgradeName(UpgradeId id) { return IsUpgradeId(id) ? TString(kUpgradeNames[id]) : TString(); }
 
 CustomerType ShopWorld::CustomerTypeFromName(const TString& name) {
     static const char* const kTypes[kCustomerTypes] = {"man",     "woman",  "businessman", "girl",

@@ -442,12 +442,13 @@ void ShopWorld::TriggerRandomEscape() {
 
 void ShopWorld::AwardChallengeUpgrade() {
     bool decalsOffered = false, allDecals = true;
-    for (int id = kUpgradeSpringDecals; id <= kUpgradeWinterDecals; ++id) {
-        decalsOffered = decalsOffered || mCatalog.IsUpgradeUnlocked(id);
-        allDecals = allDecals && HasUpgrade(id);
+    for (Season season : kSeasons) {
+        decalsOffered = decalsOffered || mCatalog.IsUpgradeUnlocked(DecalsOf(season));
+        allDecals = allDecals && HasUpgrade(DecalsOf(season));
     }
     if (decalsOffered && !allDecals) {
-        for (int id = kUpgradeSpringDecals; id <= kUpgradeWinterDecals; ++id) {
+        for (Season season : kSeasons) {
+            const UpgradeId id = DecalsOf(season);
             mProgress.Upgrade(id) = 1;
             mCatalog.UpgradeEntry(id).mCount = 0;
             ApplyUpgradeEffects();
@@ -457,7 +458,7 @@ void ShopWorld::AwardChallengeUpgrade() {
         }
         return;
     }
-    for (int id : {kUpgradeCarpet, kUpgradeSlidingDoor, kUpgradeCleanBot, kUpgradeSpeed, kUpgradePawCarpet}) {
+    for (UpgradeId id : {kUpgradeCarpet, kUpgradeSlidingDoor, kUpgradeCleanBot, kUpgradeSpeed, kUpgradePawCarpet}) {
         if (!mCatalog.IsUpgradeUnlocked(id) || HasUpgrade(id))
             continue;
         if (id == kUpgradeCarpet) {

@@ -115,7 +115,7 @@ int PetCostToShop(PetSpecies species, PetColour colour) {
 
 int SupplyCostToShop(int kind) { return kind >= 0 && kind < kSupplyCount ? kSupplyPrices[kind] : 0; }
 
-int UpgradeCostToShop(int id) { return id >= 0 && id < kUpgradeCount ? kUpgradePrices[id] : 0; }
+int UpgradeCostToShop(UpgradeId id) { return IsUpgradeId(id) ? kUpgradePrices[id] : 0; }
 
 void ShopWorld::AddCash(int amount) {
     int32_t& cash = mProgress.At(ProgressRecord::kCash);
@@ -244,8 +244,8 @@ int ShopWorld::BuySupply(int kind) {
     return kTradeDone;
 }
 
-int ShopWorld::BuyUpgrade(int id) {
-    if (IsOutOfTable("BuyUpgrade", "upgrade", id, kUpgradeCount))
+int ShopWorld::BuyUpgrade(UpgradeId id) {
+    if (IsOutOfTable("BuyUpgrade", "upgrade", Number(id), kUpgradeCount))
         return kTradeUnavailable;
     const int price = kUpgradePrices[id];
     const int paid = PayForPurchase(*this, price, HasUpgrade(id), mCatalog.UpgradeEntry(id).IsAvailable(),
@@ -270,9 +270,9 @@ void ShopWorld::SetSupplyCount(int kind, int count, bool announce) {
     MarkNewItem(SupplyNewItemSlot(kind), count != 0, announce);
 }
 
-void ShopWorld::SetUpgradeFlag(int id, bool owned, bool announce) {
-    if (id < 0 || id >= kUpgradeCount) {
-        LogPrintf("ShopWorld::SetUpgradeFlag: no upgrade %d", id);
+void ShopWorld::SetUpgradeFlag(UpgradeId id, bool owned, bool announce) {
+    if (!IsUpgradeId(id)) {
+        LogPrintf("ShopWorld::SetUpgradeFlag: no upgrade %d", Number(id));
         return;
     }
     mProgress.Upgrade(id) = owned ? 1 : 0;
@@ -337,18 +337,14 @@ void ShopWorld::ApplyUpgradeEffects() {
     RebuildObstacles();
 }
 
-bool ShopWorld::MakeBowl(int shape) {
-    if (shape < 0 || shape > 2) {
-        LogPrintf("ShopWorld::MakeBowl: no bowl shape %d", shape);
-        return false;
-    }
+bool ShopWorld::MakeBowl(BowlType type) {
     if (mKeeper.GetHeldBowl())
         return false;
     FRBowl* free = std::find_if(std::begin(mBowls), std::end(mBowls),
                                 [](const FRBowl& b) { return b.GetPlace() == BowlPlace::kLoose; });
     if (free == std::end(mBowls))
         return false;
-    *free = FRBowl(this, shape);
+    *free = FRBowl(this, type);
     if (!mKeeper.PickUp(free, false)) {
         free->SetPlace(BowlPlace::kLoose);
         return false;

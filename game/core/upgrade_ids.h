@@ -1,44 +1,113 @@
 // The upgrade ids: the index of each upgrade's flag in the progress record, its price and its card.
+// Files carry them as positions (flags in id order) or numbers (a catalogue card's index): read a
+// number through UpgradeIdFromNumber.
 #pragma once
+#include "game/core/season.h"
 
-constexpr int kUpgradeFishTank = 0;
-constexpr int kUpgradeExoticFishTank = 1;
-constexpr int kUpgradeBirdCage = 2;
-constexpr int kUpgradeExoticBirdCage = 3;
-constexpr int kUpgradeHamsterPen = 4;
-constexpr int kUpgradePuppyPen = 5;
-constexpr int kUpgradeKittyPen = 6;
-constexpr int kUpgradeHedgehogPen = 7;
-constexpr int kUpgradeRabbitPen = 8;
-constexpr int kUpgradeDonationBox = 9;
-constexpr int kUpgradeCashRegister = 10;
-constexpr int kUpgradeSnails = 11;
-constexpr int kUpgradeSpeed = 12;
-constexpr int kUpgradeBirdAutoFeeder = 13;
-constexpr int kUpgradePuppyAutoFeeder = 14;
-constexpr int kUpgradeKittenAutoFeeder = 15;
-constexpr int kUpgradeHamsterAutoFeeder = 16;
-constexpr int kUpgradeRabbitAutoFeeder = 17;
-constexpr int kUpgradeHedgehogAutoFeeder = 18;
-constexpr int kUpgradeCleanBot = 19;
-constexpr int kUpgradeUltraFishTank = 20;
-constexpr int kUpgradeFishBreeder = 21;
-constexpr int kUpgradeSelfCleaningLitter = 22;
-constexpr int kUpgradePegboard = 23;
-constexpr int kUpgradeSpringDecals = 24;
-constexpr int kUpgradeSummerDecals = 25;
-constexpr int kUpgradeFallDecals = 26;
-constexpr int kUpgradeWinterDecals = 27;
-constexpr int kUpgradeWaterStation = 28;
-constexpr int kUpgradeSlidingDoor = 29;
-constexpr int kUpgradeVetStation = 30;
-constexpr int kUpgradeGravelStation = 31;
-constexpr int kUpgradeCarpet = 32;
-constexpr int kUpgradePawCarpet = 33;
-constexpr int kUpgradeBirdUltraFeeder = 34;
-constexpr int kUpgradePuppyUltraFeeder = 35;
-constexpr int kUpgradeKittenUltraFeeder = 36;
-constexpr int kUpgradeHamsterUltraFeeder = 37;
-constexpr int kUpgradeRabbitUltraFeeder = 38;
-constexpr int kUpgradeHedgehogUltraFeeder = 39;
+#include <array>
+#include <optional>
+
+// Enumerators keep their names as constants so that tables indexed by id read as before; a bare
+// number is no id.
+enum UpgradeId : int {
+    // No upgrade: a cage of no kind, a station without one, a cage without feeders.
+    kNoUpgrade = -1,
+    kUpgradeFishTank,
+    kUpgradeExoticFishTank,
+    kUpgradeBirdCage,
+    kUpgradeExoticBirdCage,
+    kUpgradeHamsterPen,
+    kUpgradePuppyPen,
+    kUpgradeKittyPen,
+    kUpgradeHedgehogPen,
+    kUpgradeRabbitPen,
+    kUpgradeDonationBox,
+    kUpgradeCashRegister,
+    kUpgradeSnails,
+    kUpgradeSpeed,
+    kUpgradeBirdAutoFeeder,
+    kUpgradePuppyAutoFeeder,
+    kUpgradeKittenAutoFeeder,
+    kUpgradeHamsterAutoFeeder,
+    kUpgradeRabbitAutoFeeder,
+    kUpgradeHedgehogAutoFeeder,
+    kUpgradeCleanBot,
+    kUpgradeUltraFishTank,
+    kUpgradeFishBreeder,
+    kUpgradeSelfCleaningLitter,
+    kUpgradePegboard,
+    kUpgradeSpringDecals,
+    kUpgradeSummerDecals,
+    kUpgradeFallDecals,
+    kUpgradeWinterDecals,
+    kUpgradeWaterStation,
+    kUpgradeSlidingDoor,
+    kUpgradeVetStation,
+    kUpgradeGravelStation,
+    kUpgradeCarpet,
+    kUpgradePawCarpet,
+    kUpgradeBirdUltraFeeder,
+    kUpgradePuppyUltraFeeder,
+    kUpgradeKittenUltraFeeder,
+    kUpgradeHamsterUltraFeeder,
+    kUpgradeRabbitUltraFeeder,
+    kUpgradeHedgehogUltraFeeder,
+};
+
 constexpr int kUpgradeCount = 40;
+
+// The number a file, a card or a log line gives the id.
+constexpr int Number(UpgradeId id) { return static_cast<int>(id); }
+
+// A stored number as an upgrade; none outside 0..39.
+constexpr std::optional<UpgradeId> UpgradeIdFromNumber(int number) {
+    if (number < 0 || number >= kUpgradeCount)
+        return std::nullopt;
+    return static_cast<UpgradeId>(number);
+}
+
+// Whether the id names an upgrade: not kNoUpgrade, and not a value cast from a damaged number.
+constexpr bool IsUpgradeId(UpgradeId id) { return UpgradeIdFromNumber(Number(id)).has_value(); }
+
+// Every upgrade in id order, for the progress record's flags and loops over all of them.
+inline constexpr std::array<UpgradeId, kUpgradeCount> kUpgradeIds = [] {
+    std::array<UpgradeId, kUpgradeCount> ids{};
+    for (int i = 0; i < kUpgradeCount; ++i)
+        ids[size_t(i)] = static_cast<UpgradeId>(i);
+    return ids;
+}();
+
+// The decals of a season, spring to winter.
+constexpr UpgradeId DecalsOf(Season season) {
+    switch (season) {
+    case Season::kSpring: return kUpgradeSpringDecals;
+    case Season::kSummer: return kUpgradeSummerDecals;
+    case Season::kFall: return kUpgradeFallDecals;
+    case Season::kWinter: return kUpgradeWinterDecals;
+    }
+    return kNoUpgrade;
+}
+
+// A species' auto-feeder and the ultrafeeder that betters it; kNoUpgrade for any other id.
+constexpr UpgradeId UltraFeederOfAutoFeeder(UpgradeId autoFeeder) {
+    switch (autoFeeder) {
+    case kUpgradeBirdAutoFeeder: return kUpgradeBirdUltraFeeder;
+    case kUpgradePuppyAutoFeeder: return kUpgradePuppyUltraFeeder;
+    case kUpgradeKittenAutoFeeder: return kUpgradeKittenUltraFeeder;
+    case kUpgradeHamsterAutoFeeder: return kUpgradeHamsterUltraFeeder;
+    case kUpgradeRabbitAutoFeeder: return kUpgradeRabbitUltraFeeder;
+    case kUpgradeHedgehogAutoFeeder: return kUpgradeHedgehogUltraFeeder;
+    default: return kNoUpgrade;
+    }
+}
+constexpr UpgradeId AutoFeederOfUltraFeeder(UpgradeId ultraFeeder) {
+    switch (ultraFeeder) {
+    case kUpgradeBirdUltraFeeder: return kUpgradeBirdAutoFeeder;
+    case kUpgradePuppyUltraFeeder: return kUpgradePuppyAutoFeeder;
+    case kUpgradeKittenUltraFeeder: return kUpgradeKittenAutoFeeder;
+    case kUpgradeHamsterUltraFeeder: return kUpgradeHamsterAutoFeeder;
+    case kUpgradeRabbitUltraFeeder: return kUpgradeRabbitAutoFeeder;
+    case kUpgradeHedgehogUltraFeeder: return kUpgradeHedgehogAutoFeeder;
+    default: return kNoUpgrade;
+    }
+}

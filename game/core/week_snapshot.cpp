@@ -249,7 +249,7 @@ void ApplyWeekSnapshot(ShopWorld& world, const WeekSnapshot& s) {
     // What SetUpgradeFlag does without announcing, but with the fittings put in line once at the
     // end instead of forty times (each rebuilds the floor's obstacles). The supplies a cage brings
     // are set by the saved counters below, which decide them in either case.
-    for (int id = 0; id < kUpgradeCount; ++id) {
+    for (UpgradeId id : kUpgradeIds) {
         const bool owned = s.upgrades[id] != 0;
         progress.Upgrade(id) = owned ? 1 : 0;
         world.MarkNewItem(ShopWorld::UpgradeNewItemSlot(id), owned, false);

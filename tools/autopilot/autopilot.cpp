@@ -119,30 +119,31 @@ std::unique_ptr<TGame> NewGame() {
 // The cages, pens and floor stations, in the order they are bought: the fittings no week's
 // customers can be served without come first, then the keeper's speed (the later weeks' crowds
 // are served in time only at his faster walk).
-constexpr int kFittings[] = {kUpgradeFishTank,       kUpgradeRabbitPen,   kUpgradeBirdCage,      kUpgradeHamsterPen,
-                             kUpgradePuppyPen,       kUpgradeKittyPen,    kUpgradeHedgehogPen,   kUpgradeExoticBirdCage,
-                             kUpgradeExoticFishTank, kUpgradeDonationBox, kUpgradeCashRegister,  kUpgradeWaterStation,
-                             kUpgradeVetStation,     kUpgradePegboard,    kUpgradeGravelStation, kUpgradeSpeed};
+constexpr UpgradeId kFittings[] = {
+    kUpgradeFishTank,       kUpgradeRabbitPen,   kUpgradeBirdCage,      kUpgradeHamsterPen,
+    kUpgradePuppyPen,       kUpgradeKittyPen,    kUpgradeHedgehogPen,   kUpgradeExoticBirdCage,
+    kUpgradeExoticFishTank, kUpgradeDonationBox, kUpgradeCashRegister,  kUpgradeWaterStation,
+    kUpgradeVetStation,     kUpgradePegboard,    kUpgradeGravelStation, kUpgradeSpeed};
 // Then, while the cash lasts, what spares the keeper walks: feeders and snails (a cage fed or
 // cleaned half as often), the litter that cleans itself, the faster door, and the ultrafeeders
 // (a cage never fed again). Decor is not bought: with the carpet and the decals the autopilot
 // met fewer weeks (customers who lose mood slower also stay longer at a counter it cannot serve).
-constexpr int kHelpers[] = {kUpgradeBirdAutoFeeder,
-                            kUpgradePuppyAutoFeeder,
-                            kUpgradeKittenAutoFeeder,
-                            kUpgradeHamsterAutoFeeder,
-                            kUpgradeRabbitAutoFeeder,
-                            kUpgradeHedgehogAutoFeeder,
-                            kUpgradeSnails,
-                            kUpgradeSelfCleaningLitter,
-                            kUpgradeSlidingDoor,
-                            kUpgradeUltraFishTank,
-                            kUpgradeBirdUltraFeeder,
-                            kUpgradePuppyUltraFeeder,
-                            kUpgradeKittenUltraFeeder,
-                            kUpgradeHamsterUltraFeeder,
-                            kUpgradeRabbitUltraFeeder,
-                            kUpgradeHedgehogUltraFeeder};
+constexpr UpgradeId kHelpers[] = {kUpgradeBirdAutoFeeder,
+                                  kUpgradePuppyAutoFeeder,
+                                  kUpgradeKittenAutoFeeder,
+                                  kUpgradeHamsterAutoFeeder,
+                                  kUpgradeRabbitAutoFeeder,
+                                  kUpgradeHedgehogAutoFeeder,
+                                  kUpgradeSnails,
+                                  kUpgradeSelfCleaningLitter,
+                                  kUpgradeSlidingDoor,
+                                  kUpgradeUltraFishTank,
+                                  kUpgradeBirdUltraFeeder,
+                                  kUpgradePuppyUltraFeeder,
+                                  kUpgradeKittenUltraFeeder,
+                                  kUpgradeHamsterUltraFeeder,
+                                  kUpgradeRabbitUltraFeeder,
+                                  kUpgradeHedgehogUltraFeeder};
 constexpr int kAccessoryStock = 20;  // what the stand holds of a kind
 // Pets kept in stock beyond the week's wishes: a loose pet is out of its cage a while.
 constexpr int kSpareStock = 2;
@@ -152,7 +153,7 @@ constexpr int kSpareStock = 2;
 // eats and soils it: a full cage wants feeding every few seconds); the kittens and puppies up
 // for adoption, accessories for the stand, then the helpers.
 void GoShopping(ShopWorld& world) {
-    for (int id : kFittings)
+    for (UpgradeId id : kFittings)
         if (!world.HasUpgrade(id) && world.GetCatalog().IsUpgradeUnlocked(id))
             world.BuyUpgrade(id);
     const std::array<int, ShopWorld::kSalePetCount> wishes = WishedKinds(world.mEvents);
@@ -176,7 +177,7 @@ void GoShopping(ShopWorld& world) {
     for (int kind = 0; kind < kSupplyCount; ++kind)
         for (int bought = 0; bought < kAccessoryStock && world.BuySupply(kind) == kTradeDone; ++bought) {
         }
-    for (int id : kHelpers)
+    for (UpgradeId id : kHelpers)
         if (!world.HasUpgrade(id) && world.GetCatalog().IsUpgradeUnlocked(id))
             world.BuyUpgrade(id);
 }
@@ -268,9 +269,9 @@ WeekRow PlayDay(TGame& game, int number, bool challenge) {
     const bool trace = std::getenv("AUTOPILOT_TRACE") != nullptr;
     if (trace) {
         std::fprintf(stderr, "  week %d cash %d upgrades", number, world.mProgress.At(ProgressRecord::kCash));
-        for (int id = 0; id < kUpgradeCount; ++id)
+        for (UpgradeId id : kUpgradeIds)
             if (world.HasUpgrade(id))
-                std::fprintf(stderr, " %d", id);
+                std::fprintf(stderr, " %d", Number(id));
         std::fprintf(stderr, "; supplies");
         for (int kind = 0; kind < kSupplyCount; ++kind)
             if (world.HasSupply(kind))

@@ -213,7 +213,7 @@ bool Pilot::TendCage(FRPetCage& cage) {
 
 bool Pilot::CareForCages() {
     ShopWorld& world = mGame.GetWorld();
-    for (int id = 0; id < kUpgradeCount; ++id) {
+    for (UpgradeId id : kUpgradeIds) {
         FRActor* actor = world.GetCageByKind(id);
         // A cage answers the mouse only while its supply is dragged: not asked before.
         if (actor && actor->GetKind() == ActorKind::Cage && actor->IsEnabled() &&

@@ -75,15 +75,25 @@ bool WouldBuy(const FRCustomer& customer, const FRShopKeeper& keeper) {
     return main && (extra || !customer.InsistsOnAccessory());
 }
 
+// The bowl dispenser's hotspot that hands out a bowl of the type.
+const char* BowlShelfSpot(BowlType type) {
+    switch (type) {
+    case BowlType::kRound: return "circle";
+    case BowlType::kSquare: return "square";
+    case BowlType::kSmallCage: return "cage";
+    }
+    return nullptr;
+}
+
 // Whether a pet goes into a bowl of the type once filled (fish in water; birds in the small cage;
 // hamsters, rabbits and hedgehogs in straw, not in the round bowl).
-bool FitsBowlType(PetSpecies species, int type) {
+bool FitsBowlType(PetSpecies species, BowlType type) {
     switch (species) {
-    case PetSpecies::kFish: return type != kBowlSmallCage;
-    case PetSpecies::kBird: return type == kBowlSmallCage;
+    case PetSpecies::kFish: return type != BowlType::kSmallCage;
+    case PetSpecies::kBird: return type == BowlType::kSmallCage;
     case PetSpecies::kHamster:
     case PetSpecies::kRabbit:
-    case PetSpecies::kHedgehog: return type != kBowlRound;
+    case PetSpecies::kHedgehog: return type != BowlType::kRound;
     case PetSpecies::kKitten:
     case PetSpecies::kPuppy:
     case PetSpecies::kAny: return false;
@@ -447,12 +457,11 @@ Pilot::Step Pilot::BowlStep(FRCustomer& customer) {
     if (!bowl) {
         if (hands.free == 0)
             return Step::kStuck;
-        static const char* const kShapes[] = {"circle", "square", "cage"};
-        if (wish.mType < 0 || wish.mType > 2)
+        const char* shelf = BowlShelfSpot(wish.mType);
+        if (!shelf)
             return Step::kStuck;
-        return ClickSpot(world.mBowlDispenser, world.mBowlDispenser.GetHotspots(), kShapes[wish.mType])
-                   ? Step::kClicked
-                   : Step::kWaiting;
+        return ClickSpot(world.mBowlDispenser, world.mBowlDispenser.GetHotspots(), shelf) ? Step::kClicked
+                                                                                          : Step::kWaiting;
     }
     if (on && on->IsFilling())
         return Step::kWaiting;

@@ -24,7 +24,7 @@ protected:
         mWorld->GetAssets().SetAutoLoad(true);
         mWorld->mKeeper = FRShopKeeper(&mWorld->mFloor, mWorld.get(), 9.0f);
     }
-    FRBowl Bowl(int type, Substrate substrate, bool water) {
+    FRBowl Bowl(BowlType type, Substrate substrate, bool water) {
         FRBowl bowl(mWorld.get(), type);
         bowl.SetSubstrate(substrate);
         if (water)
@@ -36,26 +36,28 @@ protected:
 TEST_F(BowlTest, AddPetBySpeciesTypeSubstrateAndWater) {
     struct Case {
         PetSpecies species;
-        int type;
+        BowlType type;
         Substrate substrate;
         bool water, taken;
         const char* what;
     };
     const Case cases[] = {
-        {PetSpecies::kFish, kBowlRound, Substrate::kNone, true, true, "a fish in water"},
-        {PetSpecies::kFish, kBowlSquare, Substrate::kGreen, true, true, "a fish in water with gravel"},
-        {PetSpecies::kFish, kBowlRound, Substrate::kGreen, false, false, "a fish needs water"},
-        {PetSpecies::kFish, kBowlSmallCage, Substrate::kStraw, false, false, "a fish in straw"},
-        {PetSpecies::kBird, kBowlSmallCage, Substrate::kStraw, false, true, "a bird in a small cage with straw"},
-        {PetSpecies::kBird, kBowlSquare, Substrate::kStraw, false, false, "a bird needs the small cage"},
-        {PetSpecies::kBird, kBowlSmallCage, Substrate::kNone, false, false, "a bird needs straw"},
-        {PetSpecies::kKitten, kBowlSquare, Substrate::kStraw, false, false, "never a kitten"},
-        {PetSpecies::kPuppy, kBowlSmallCage, Substrate::kStraw, false, false, "never a puppy"},
-        {PetSpecies::kHamster, kBowlSquare, Substrate::kStraw, false, true, "a hamster in a square bowl with straw"},
-        {PetSpecies::kHamster, kBowlRound, Substrate::kStraw, false, false, "no hamster in a round bowl"},
-        {PetSpecies::kRabbit, kBowlSmallCage, Substrate::kStraw, false, true, "a rabbit in a small cage"},
-        {PetSpecies::kHedgehog, kBowlSquare, Substrate::kBrown, false, false, "a hedgehog needs straw, not gravel"},
-        {PetSpecies::kHedgehog, kBowlSquare, Substrate::kNone, true, false, "a hedgehog in water"},
+        {PetSpecies::kFish, BowlType::kRound, Substrate::kNone, true, true, "a fish in water"},
+        {PetSpecies::kFish, BowlType::kSquare, Substrate::kGreen, true, true, "a fish in water with gravel"},
+        {PetSpecies::kFish, BowlType::kRound, Substrate::kGreen, false, false, "a fish needs water"},
+        {PetSpecies::kFish, BowlType::kSmallCage, Substrate::kStraw, false, false, "a fish in straw"},
+        {PetSpecies::kBird, BowlType::kSmallCage, Substrate::kStraw, false, true, "a bird in a small cage with straw"},
+        {PetSpecies::kBird, BowlType::kSquare, Substrate::kStraw, false, false, "a bird needs the small cage"},
+        {PetSpecies::kBird, BowlType::kSmallCage, Substrate::kNone, false, false, "a bird needs straw"},
+        {PetSpecies::kKitten, BowlType::kSquare, Substrate::kStraw, false, false, "never a kitten"},
+        {PetSpecies::kPuppy, BowlType::kSmallCage, Substrate::kStraw, false, false, "never a puppy"},
+        {PetSpecies::kHamster, BowlType::kSquare, Substrate::kStraw, false, true,
+         "a hamster in a square bowl with straw"},
+        {PetSpecies::kHamster, BowlType::kRound, Substrate::kStraw, false, false, "no hamster in a round bowl"},
+        {PetSpecies::kRabbit, BowlType::kSmallCage, Substrate::kStraw, false, true, "a rabbit in a small cage"},
+        {PetSpecies::kHedgehog, BowlType::kSquare, Substrate::kBrown, false, false,
+         "a hedgehog needs straw, not gravel"},
+        {PetSpecies::kHedgehog, BowlType::kSquare, Substrate::kNone, true, false, "a hedgehog in water"},
     };
     for (const Case& c : cases) {
         FRBowl bowl = Bowl(c.type, c.substrate, c.water);
@@ -64,7 +66,7 @@ TEST_F(BowlTest, AddPetBySpeciesTypeSubstrateAndWater) {
         EXPECT_EQ(bowl.GetPet(), c.taken ? &pet : nullptr) << c.what;
         EXPECT_EQ(bowl.GetVetMark(), c.taken) << c.what;
     }
-    FRBowl bowl = Bowl(kBowlRound, Substrate::kNone, true);
+    FRBowl bowl = Bowl(BowlType::kRound, Substrate::kNone, true);
     FRSalePet fish(PetSpecies::kFish, PetColour::kRed, mWorld.get()),
         other(PetSpecies::kFish, PetColour::kGreen, mWorld.get());
     EXPECT_FALSE(bowl.AddPet(nullptr, false)) << "no pet";
@@ -76,9 +78,9 @@ TEST_F(BowlTest, AddPetBySpeciesTypeSubstrateAndWater) {
 }
 
 TEST_F(BowlTest, TablesGiveTheirOtherEntry) {
-    EXPECT_EQ(BowlImageName(kBowlSmallCage), TString("fishbowls/smallcage"));
+    EXPECT_EQ(BowlImageName(BowlType::kSmallCage), TString("fishbowls/smallcage"));
     for (int type : {-1, 3, 1000})
-        EXPECT_EQ(BowlImageName(type), TString("fishbowls/NONE")) << type;
+        EXPECT_EQ(BowlImageName(static_cast<BowlType>(type)), TString("fishbowls/NONE")) << type;
     struct Case {
         Substrate substrate;
         TVec4 colour;
@@ -97,10 +99,11 @@ TEST_F(BowlTest, TablesGiveTheirOtherEntry) {
     EXPECT_FLOAT_EQ(BowlPetScale(static_cast<PetSpecies>(9)), 1.0f);
 
     // Straw keeps water out; gravel does not.
-    FRBowl straw = Bowl(kBowlSquare, Substrate::kStraw, true), gravel = Bowl(kBowlSquare, Substrate::kPurple, true);
+    FRBowl straw = Bowl(BowlType::kSquare, Substrate::kStraw, true),
+           gravel = Bowl(BowlType::kSquare, Substrate::kPurple, true);
     EXPECT_FALSE(straw.HasWater());
     EXPECT_TRUE(gravel.HasWater());
-    EXPECT_TRUE(Bowl(kBowlRound, Substrate::kNone, false).IsEmpty());
+    EXPECT_TRUE(Bowl(BowlType::kRound, Substrate::kNone, false).IsEmpty());
     EXPECT_FALSE(gravel.IsEmpty());
 }
 
@@ -178,17 +181,17 @@ TEST_F(BowlDispenserTest, HotspotEdges) {
 TEST_F(BowlDispenserTest, HandsOutEachShapeAndTakesBowlsBack) {
     UseAt(70, 5);
     ASSERT_NE(Held(), nullptr);
-    EXPECT_EQ(Held()->GetType(), kBowlRound);
+    EXPECT_EQ(Held()->GetType(), BowlType::kRound);
     EXPECT_EQ(Held()->GetPlace(), BowlPlace::kCarried);
     UseAt(20, 10);
-    EXPECT_EQ(Held()->GetType(), kBowlRound) << "one bowl in hand at a time";
+    EXPECT_EQ(Held()->GetType(), BowlType::kRound) << "one bowl in hand at a time";
 
     // An empty bowl clicked back off the hotspots is put down; a filled one is kept.
     UseAt(140, 100);
     EXPECT_EQ(Held(), nullptr);
     UseAt(100, -10);
     ASSERT_NE(Held(), nullptr);
-    EXPECT_EQ(Held()->GetType(), kBowlSmallCage);
+    EXPECT_EQ(Held()->GetType(), BowlType::kSmallCage);
     Held()->SetSubstrate(Substrate::kStraw);
     UseAt(140, 100);
     ASSERT_NE(Held(), nullptr);
@@ -214,7 +217,7 @@ TEST_F(BowlDispenserTest, HandsOutEachShapeAndTakesBowlsBack) {
 
     UseAt(30, 10);
     ASSERT_NE(Held(), nullptr);
-    EXPECT_EQ(Held()->GetType(), kBowlSquare);
+    EXPECT_EQ(Held()->GetType(), BowlType::kSquare);
 
     mWorld->mProgress.Upgrade(kUpgradeWaterStation) = 0;
     EXPECT_FALSE(dispenser.CanInteract()) << "without its upgrade";

@@ -140,24 +140,26 @@ TEST_F(CustomerTest, AccessoryAndBowlWishesUnderASeed) {
         PetSpecies species;
         bool gravel, waterStation, gravelStation;
         bool wanted;
-        std::set<int> types;
+        std::set<BowlType> types;
         std::set<Substrate> substrates;
         bool water;
     };
     const std::set<Substrate> gravels = {Substrate::kGreen, Substrate::kPurple, Substrate::kBrown};
+    const std::set<BowlType> bowls = {BowlType::kRound, BowlType::kSquare};
+    const std::set<BowlType> cageOrSquare = {BowlType::kSquare, BowlType::kSmallCage};
     const BowlCase bowlCases[] = {
-        {"fish with gravel", PetSpecies::kFish, true, true, true, true, {0, 1}, gravels, true},
-        {"fish, no gravel station", PetSpecies::kFish, true, true, false, true, {0, 1}, {Substrate::kNone}, true},
-        {"fish without gravel", PetSpecies::kFish, false, true, true, true, {0, 1}, {Substrate::kNone}, true},
-        {"bird", PetSpecies::kBird, false, true, false, true, {2}, {Substrate::kStraw}, false},
-        {"hamster", PetSpecies::kHamster, false, true, false, true, {1, 2}, {Substrate::kStraw}, false},
+        {"fish with gravel", PetSpecies::kFish, true, true, true, true, bowls, gravels, true},
+        {"fish, no gravel station", PetSpecies::kFish, true, true, false, true, bowls, {Substrate::kNone}, true},
+        {"fish without gravel", PetSpecies::kFish, false, true, true, true, bowls, {Substrate::kNone}, true},
+        {"bird", PetSpecies::kBird, false, true, false, true, {BowlType::kSmallCage}, {Substrate::kStraw}, false},
+        {"hamster", PetSpecies::kHamster, false, true, false, true, cageOrSquare, {Substrate::kStraw}, false},
         {"kitten", PetSpecies::kKitten, false, true, false, false, {}, {}, false},
         {"no water station", PetSpecies::kFish, false, false, true, false, {}, {}, false},
     };
     for (const BowlCase& c : bowlCases) {
         mWorld->SetUpgradeFlag(kUpgradeWaterStation, c.waterStation, false);
         mWorld->SetUpgradeFlag(kUpgradeGravelStation, c.gravelStation, false);
-        std::set<int> types;
+        std::set<BowlType> types;
         std::set<Substrate> substrates;
         bool wanted = false, water = false;
         for (uint32_t seed = 1; seed <= 60; ++seed) {

@@ -83,7 +83,7 @@ TEST_F(FillStationTest, HotspotEdgesInTheirOrder) {
 TEST_F(FillStationTest, RefusedFillsSayNoAndChangeNothing) {
     struct Case {
         bool gravel;
-        int type;
+        BowlType type;
         Substrate substrate;
         bool water;
         int dx, dy;
@@ -91,16 +91,16 @@ TEST_F(FillStationTest, RefusedFillsSayNoAndChangeNothing) {
     };
     const int kGreen[2] = {70, 140}, kWater[2] = {60, 120}, kStraw[2] = {80, 115};
     const Case cases[] = {
-        {true, kBowlRound, Substrate::kBrown, false, kGreen[0], kGreen[1], "gravel on gravel"},
-        {true, kBowlSquare, Substrate::kStraw, false, kGreen[0], kGreen[1], "gravel on straw"},
-        {true, kBowlSmallCage, Substrate::kNone, false, kGreen[0], kGreen[1], "gravel into a small cage"},
-        {true, kBowlRound, Substrate::kNone, false, 10, 10, "beside the colours"},
-        {false, kBowlSmallCage, Substrate::kNone, false, kWater[0], kWater[1], "water into a small cage"},
-        {false, kBowlSquare, Substrate::kStraw, false, kWater[0], kWater[1], "water onto straw"},
-        {false, kBowlRound, Substrate::kNone, true, kWater[0], kWater[1], "water twice"},
-        {false, kBowlRound, Substrate::kNone, false, kStraw[0], kStraw[1], "straw into a round bowl"},
-        {false, kBowlSquare, Substrate::kNone, true, kStraw[0], kStraw[1], "straw onto water"},
-        {false, kBowlSquare, Substrate::kGreen, false, kStraw[0], kStraw[1], "straw onto gravel"},
+        {true, BowlType::kRound, Substrate::kBrown, false, kGreen[0], kGreen[1], "gravel on gravel"},
+        {true, BowlType::kSquare, Substrate::kStraw, false, kGreen[0], kGreen[1], "gravel on straw"},
+        {true, BowlType::kSmallCage, Substrate::kNone, false, kGreen[0], kGreen[1], "gravel into a small cage"},
+        {true, BowlType::kRound, Substrate::kNone, false, 10, 10, "beside the colours"},
+        {false, BowlType::kSmallCage, Substrate::kNone, false, kWater[0], kWater[1], "water into a small cage"},
+        {false, BowlType::kSquare, Substrate::kStraw, false, kWater[0], kWater[1], "water onto straw"},
+        {false, BowlType::kRound, Substrate::kNone, true, kWater[0], kWater[1], "water twice"},
+        {false, BowlType::kRound, Substrate::kNone, false, kStraw[0], kStraw[1], "straw into a round bowl"},
+        {false, BowlType::kSquare, Substrate::kNone, true, kStraw[0], kStraw[1], "straw onto water"},
+        {false, BowlType::kSquare, Substrate::kGreen, false, kStraw[0], kStraw[1], "straw onto gravel"},
     };
     for (const Case& c : cases) {
         FRBowl bowl(mWorld.get(), c.type);
@@ -111,7 +111,7 @@ TEST_F(FillStationTest, RefusedFillsSayNoAndChangeNothing) {
             mWorld->mGravelDispenser.PlaceItem(&bowl);
             UseAt(mWorld->mGravelDispenser, c.dx, c.dy);
             EXPECT_FALSE(mWorld->mGravelDispenser.IsFilling()) << c.what;
-            EXPECT_EQ(mWorld->mGravelDispenser.GetColour(), 0) << c.what;
+            EXPECT_EQ(mWorld->mGravelDispenser.GetColour(), Substrate::kNone) << c.what;
         } else {
             mWorld->mWaterDispenser.PlaceItem(&bowl);
             UseAt(mWorld->mWaterDispenser, c.dx, c.dy);
@@ -127,7 +127,7 @@ TEST_F(FillStationTest, RefusedFillsSayNoAndChangeNothing) {
     // Nothing at all, not even the line, without a bowl or with a pet in it.
     FRWaterDispenser& water = mWorld->mWaterDispenser;
     UseAt(water, kWater[0], kWater[1]);
-    FRBowl bowl(mWorld.get(), kBowlRound);
+    FRBowl bowl(mWorld.get(), BowlType::kRound);
     bowl.AddWater();
     FRSalePet fish(PetSpecies::kFish, PetColour::kRed, mWorld.get());
     ASSERT_TRUE(bowl.AddPet(&fish, false));
@@ -138,14 +138,14 @@ TEST_F(FillStationTest, RefusedFillsSayNoAndChangeNothing) {
 
 TEST_F(FillStationTest, AFillRuns240TicksToExactlyFull) {
     FRGravelDispenser& gravel = mWorld->mGravelDispenser;
-    FRBowl bowl(mWorld.get(), kBowlRound);
+    FRBowl bowl(mWorld.get(), BowlType::kRound);
     gravel.PlaceItem(&bowl);
     const DrawParams& at = bowl.GetSprite()->mParams;
     EXPECT_EQ(TVec2(at.mTransform.m[2][0], at.mTransform.m[2][1]), gravel.GetFillPoint())
         << "set down at the fill point, where it is drawn and clicked";
     UseAt(gravel, 70, 140);
     EXPECT_EQ(bowl.GetSubstrate(), Substrate::kGreen);
-    EXPECT_EQ(gravel.GetColour(), 3);
+    EXPECT_EQ(gravel.GetColour(), Substrate::kGreen);
     EXPECT_TRUE(gravel.IsFilling());
     EXPECT_FALSE(gravel.CanInteract()) << "the bowl stays until the fill is done";
     EXPECT_TRUE(gravel.IsSoundPlaying());
@@ -158,7 +158,7 @@ TEST_F(FillStationTest, AFillRuns240TicksToExactlyFull) {
         ASSERT_EQ(gravel.IsFilling(), tick < kFillTicks) << "tick " << tick;
     }
     EXPECT_EQ(bowl.GetSubstrateLevel(), 1.0f);
-    EXPECT_EQ(gravel.GetColour(), 0);
+    EXPECT_EQ(gravel.GetColour(), Substrate::kNone);
     EXPECT_FALSE(gravel.IsSoundPlaying());
     EXPECT_TRUE(gravel.CanInteract());
     gravel.Update();
@@ -177,7 +177,7 @@ TEST_F(FillStationTest, AFillRuns240TicksToExactlyFull) {
 
 TEST_F(FillStationTest, ABowlTakenMidFillEndsTheFill) {
     FRGravelDispenser& gravel = mWorld->mGravelDispenser;
-    FRBowl bowl(mWorld.get(), kBowlSquare), next(mWorld.get(), kBowlSquare);
+    FRBowl bowl(mWorld.get(), BowlType::kSquare), next(mWorld.get(), BowlType::kSquare);
     gravel.PlaceItem(&bowl);
     UseAt(gravel, 70, 140);
     for (int tick = 0; tick < 100; ++tick)
@@ -185,7 +185,7 @@ TEST_F(FillStationTest, ABowlTakenMidFillEndsTheFill) {
     const float level = bowl.GetSubstrateLevel();
     gravel.PlaceItem(nullptr);
     EXPECT_EQ(gravel.GetFillTimer(), 0);
-    EXPECT_EQ(gravel.GetColour(), 0);
+    EXPECT_EQ(gravel.GetColour(), Substrate::kNone);
     EXPECT_FALSE(gravel.IsSoundPlaying());
     EXPECT_FALSE(gravel.IsSparkling());
     gravel.PlaceItem(&next);
@@ -198,7 +198,7 @@ TEST_F(FillStationTest, ABowlTakenMidFillEndsTheFill) {
 
 TEST_F(FillStationTest, ResetMidFillStopsEverything) {
     FRWaterDispenser& water = mWorld->mWaterDispenser;
-    FRBowl bowl(mWorld.get(), kBowlSquare);
+    FRBowl bowl(mWorld.get(), BowlType::kSquare);
     water.PlaceItem(&bowl);
     UseAt(water, 80, 115);
     ASSERT_TRUE(water.IsFilling());
@@ -246,8 +246,8 @@ TEST_F(FillStationTest, StationUpdatesAllocateNothing) {
         EXPECT_FALSE(gravel.IsFilling() || water.IsFilling());
         return NewCallCount() - before;
     };
-    FRBowl a(mWorld.get(), kBowlRound), b(mWorld.get(), kBowlSquare), c(mWorld.get(), kBowlRound),
-        d(mWorld.get(), kBowlSquare);
+    FRBowl a(mWorld.get(), BowlType::kRound), b(mWorld.get(), BowlType::kSquare), c(mWorld.get(), BowlType::kRound),
+        d(mWorld.get(), BowlType::kSquare);
     fill(a, b);
     EXPECT_EQ(fill(c, d), 0);
 }

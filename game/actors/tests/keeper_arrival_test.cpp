@@ -50,7 +50,7 @@ protected:
     // The world's own keeper: cages ask it what it carries.
     FRShopKeeper& Keeper() { return mWorld->mKeeper; }
     // A cage of a kind whose upgrade is owned, so that it is on the floor.
-    FRPetCage Cage(int kind, int foodKind, int cleanKind) {
+    FRPetCage Cage(UpgradeId kind, int foodKind, int cleanKind) {
         mWorld->mProgress.Upgrade(kind) = 1;
         return FRPetCage(mWorld.get(), kind, foodKind, cleanKind);
     }

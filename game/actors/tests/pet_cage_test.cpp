@@ -25,7 +25,7 @@ constexpr uint32_t kRed = 0xFFC81E1E, kGreen = 0xFF1EC81E, kBlue = 0xFF1E1EC8, k
 struct Supplies {
     int food, clean;
 };
-Supplies SuppliesOf(int kind) {
+Supplies SuppliesOf(UpgradeId kind) {
     switch (kind) {
     case kCageBirdCage:
     case kCageExoticBirdCage: return {kSupplyBirdSeed, kSupplyNewspaper};
@@ -61,14 +61,14 @@ protected:
         mWorld->mAssets.AddAsset((name + ".png").c_str(), texture);
         return texture;
     }
-    void Own(std::initializer_list<int> upgrades, std::initializer_list<int> supplies = {}) {
-        for (int id : upgrades)
+    void Own(std::initializer_list<UpgradeId> upgrades, std::initializer_list<int> supplies = {}) {
+        for (UpgradeId id : upgrades)
             mWorld->mProgress.Upgrade(id) = 1;
         for (int kind : supplies)
             mWorld->mProgress.Supply(kind) = 1;
     }
     // A cage of a kind with a grey 300 x 200 picture standing on (400, 400).
-    FRPetCage Cage(int kind, bool clearLeftHalf = false) {
+    FRPetCage Cage(UpgradeId kind, bool clearLeftHalf = false) {
         Solid(UpgradeImageName(kind).CStr(), 300, 200, kGrey, clearLeftHalf);
         const Supplies s = SuppliesOf(kind);
         FRPetCage cage(mWorld.get(), kind, s.food, s.clean);
@@ -99,10 +99,11 @@ protected:
 TEST_F(PetCageTest, PetsUseUpFoodAndCleanlinessBySpeciesAndUpgrades) {
     struct Case {
         const char* what;
-        int kind;
+        UpgradeId kind;
         PetSpecies species;
         int count;
-        std::initializer_list<int> upgrades, supplies;
+        std::initializer_list<UpgradeId> upgrades;
+        std::initializer_list<int> supplies;
         float food, reserve, clean;  // after 100 ticks
     };
     const Case cases[] = {
@@ -283,7 +284,7 @@ TEST_F(PetCageTest, ANeedyCageCriesNowAndThenButThePensNever) {
     SoundRig rig;
     struct Case {
         const char* what;
-        int kind;
+        UpgradeId kind;
         PetSpecies species;
         const char* cry;
         bool cries;
@@ -345,8 +346,8 @@ TEST_F(PetCageTest, AwardEffectsCountDownAndFadeTheGaugeIn) {
 
 TEST_F(PetCageTest, ReplacedCagesAreDisabled) {
     struct Case {
-        int kind;
-        std::initializer_list<int> owned;
+        UpgradeId kind;
+        std::initializer_list<UpgradeId> owned;
         bool enabled;
     };
     const Case cases[] = {
@@ -397,7 +398,7 @@ TEST_F(PetCageTest, OnlyItsOwnSuppliesCanBeDroppedOnACage) {
 TEST_F(PetCageTest, ClickAreasByKind) {
     // The 300 x 200 picture covers (250, 200)-(550, 400); its left half is clear.
     struct Case {
-        int kind;
+        UpgradeId kind;
         TRect bounds;
         bool hitOnClearHalf;
     };
@@ -498,8 +499,8 @@ TEST_F(PetCageTest, LayersAreDrawnInTheOrderOfTheKind) {
     mWorld->mFeederImages = FeederImages(mWorld.get());
 
     struct Case {
-        int kind;
-        std::initializer_list<int> owned;
+        UpgradeId kind;
+        std::initializer_list<UpgradeId> owned;
         uint32_t atBowl;   // the pet on the bowl, or the bowl over it
         uint32_t inFront;  // the pet under the foreground's half
         uint32_t floor;    // the left half of the pen's floor
@@ -600,7 +601,8 @@ TEST_F(PetCageTest, SlotLinesSitOnThePicture) {
     // The 300 x 200 picture's top-left corner is (250, 200).
     struct Case {
         const char* what;
-        int kind, slot;
+        UpgradeId kind;
+        int slot;
         PetSpecies species;
         float x0, y0, x1, y1;  // from the picture's corner
     };
@@ -634,7 +636,8 @@ TEST_F(PetCageTest, CagesReadTheirWayFilesAndOnlyKittensHop) {
     for (const char* name : {"cages/puppypen.way", "cages/kittykage.way", "cages/hedge_cage.way"})
         WriteAsset(name, std::vector<uint8_t>(way.begin(), way.end()));
     struct Case {
-        int kind, nodes, hop;
+        UpgradeId kind;
+        int nodes, hop;
     };
     const Case cases[] = {
         {kCageKittyPen, 3, 0},                              // the kitty pen keeps its hops

@@ -63,7 +63,7 @@ TEST_F(ToolTest, TheShelfOffersAStockedSupplyUntilItsUpgradesReplaceIt) {
         const char* what;
         int kind;
         bool stocked;
-        std::vector<int> upgrades;
+        std::vector<UpgradeId> upgrades;
         bool offered;
     };
     const Case cases[] = {
@@ -96,9 +96,9 @@ TEST_F(ToolTest, TheShelfOffersAStockedSupplyUntilItsUpgradesReplaceIt) {
     };
     ShopWorld& w = *mWorld;
     for (const Case& c : cases) {
-        for (int id = 0; id < kUpgradeCount; ++id)
+        for (UpgradeId id : kUpgradeIds)
             w.mProgress.Upgrade(id) = 0;
-        for (int id : c.upgrades)
+        for (UpgradeId id : c.upgrades)
             w.mProgress.Upgrade(id) = 1;
         w.mProgress.Supply(c.kind) = c.stocked ? 1 : 0;
         FRTool tool(c.kind, &w);

@@ -187,7 +187,7 @@ TEST_F(DayResultsTest, ScoreAndMedals) {
     Week(53);
     for (int week = 1; week <= 52; ++week)
         Best(week, ShopWorld::ExpertGoalOfWeek(week));
-    for (int id = 0; id < kUpgradeCount; ++id)
+    for (UpgradeId id : kUpgradeIds)
         mWorld->mProgress.Upgrade(id) = id == kUpgradeDonationBox || id == kUpgradeCashRegister ? 0 : 1;
     mWorld->mProgress.Supply(kSupplySuperFishFood) = 1;
     Best(52, ShopWorld::ExpertGoalOfWeek(52) + 155000 - 148780);  // the expert goals sum to 148780

@@ -28,7 +28,7 @@ std::set<std::string> Offered(ShopCatalog& catalog) {
     for (int k = 0; k < 16; ++k)
         if (catalog.SupplyEntry(k).mOffered)
             names.insert(Name('s', k));
-    for (int u = 0; u < kUpgradeCount; ++u)
+    for (UpgradeId u : kUpgradeIds)
         if (catalog.UpgradeEntry(u).mOffered)
             names.insert(Name('u', u));
     return names;
@@ -72,8 +72,9 @@ TEST_F(ShopCatalogTest, UnlockRulesNeedTheWeekAndTheirFittings) {
     struct Case {
         const char* what;
         int week;
-        std::vector<int> upgrades, supplies;
-        int id;
+        std::vector<UpgradeId> upgrades;
+        std::vector<int> supplies;
+        UpgradeId id;
         bool unlocked;
     };
     const Case cases[] = {
@@ -112,9 +113,9 @@ TEST_F(ShopCatalogTest, UnlockRulesNeedTheWeekAndTheirFittings) {
         {"winter decals in winter", 45, {}, {}, kUpgradeWinterDecals, true},
     };
     for (const Case& c : cases) {
-        for (int u = 0; u < kUpgradeCount; ++u)
+        for (UpgradeId u : kUpgradeIds)
             mWorld->SetUpgradeFlag(u, false, false);
-        for (int u : c.upgrades)
+        for (UpgradeId u : c.upgrades)
             mWorld->SetUpgradeFlag(u, true, false);
         // Cages bring their supplies: only the case's own supplies are held.
         for (int s = 0; s < kSupplyCount; ++s)
@@ -205,7 +206,7 @@ TEST_F(ShopCatalogTest, EntriesOutsideTheTablesAreAScratchEntry) {
         entry.mCount = 99;  // what a caller writes there goes nowhere
     }
     EXPECT_EQ(catalog.SupplyEntry(16).mCount, 0);
-    EXPECT_EQ(catalog.UpgradeEntry(-1).mCount, 0);
+    EXPECT_EQ(catalog.UpgradeEntry(static_cast<UpgradeId>(-1)).mCount, 0);
     EXPECT_EQ(catalog.EntryAt(40).mCount, 1) << "supply 0 is untouched";
     EXPECT_EQ(&catalog.AdoptableEntry(17), &catalog.AdoptableEntry(1)) << "slots are masked";
     EXPECT_EQ(&catalog.PetEntry(PetSpecies::kHedgehog, PetColour::kBlue), &catalog.EntryAt(39));

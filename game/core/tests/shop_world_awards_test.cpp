@@ -36,11 +36,12 @@ protected:
 }  // namespace
 
 TEST_F(AwardsTest, SlotsOfUpgradesAndSupplies) {
-    struct Case {
-        int id, slot;
+    struct UpgradeCase {
+        UpgradeId id;
+        int slot;
         const char* what;
     };
-    const Case upgrades[] = {
+    const UpgradeCase upgrades[] = {
         {kUpgradeExoticFishTank, kNewItemExoticFishTank, "exotic fish tank"},
         {kUpgradeRabbitPen, kNewItemRabbitPen, "rabbit pen"},
         {kUpgradeSnails, kNewItemSnails, "snails"},
@@ -54,11 +55,15 @@ TEST_F(AwardsTest, SlotsOfUpgradesAndSupplies) {
         {kUpgradeDonationBox, kNoNewItem, "donation box"},
         {kUpgradeCashRegister, kNoNewItem, "cash register"},
         {kUpgradeFishBreeder, kNoNewItem, "fish breeder"},
-        {-1, kNoNewItem, "below the table"},
-        {40, kNoNewItem, "past the table"},
+        {static_cast<UpgradeId>(-1), kNoNewItem, "below the table"},
+        {static_cast<UpgradeId>(40), kNoNewItem, "past the table"},
     };
-    for (const Case& c : upgrades)
+    for (const UpgradeCase& c : upgrades)
         EXPECT_EQ(ShopWorld::UpgradeNewItemSlot(c.id), c.slot) << c.what;
+    struct Case {
+        int id, slot;
+        const char* what;
+    };
     const Case supplies[] = {{kSupplyFishFood, kNewItemFishFood, "fish food"},
                              {kSupplyKittyLitter, kNewItemKittyLitter, "kitty litter"},
                              {kSupplySuperFishFood, kNewItemSuperFishFood, "super fish food"},
@@ -111,7 +116,7 @@ TEST_F(AwardsTest, FeederAndCleanerPresentationsEndInSixtyTicksOfTheWorld) {
     // Bought between weeks: the world halts for the pen's feeding or cleaning effect, whose
     // counters must run down while it halts.
     struct Case {
-        int upgrade, pen;
+        UpgradeId upgrade, pen;
         const char* what;
     };
     const Case cases[] = {{kUpgradePuppyAutoFeeder, kCagePuppyPen, "puppy autofeeder"},
@@ -144,14 +149,16 @@ TEST_F(AwardsTest, EachFeederIsPresentedOnThePensItFeeds) {
     // the feeder appears on another.
     ShopWorld& w = StoryWeek(3);
     PresentAll();
-    for (int pen : {kCageBirdCage, kCageExoticBirdCage, kCageHamsterPen, kCagePuppyPen, kCageKittyPen,
-                    kCageHedgehogPen, kCageRabbitPen})
+    for (UpgradeId pen : {kCageBirdCage, kCageExoticBirdCage, kCageHamsterPen, kCagePuppyPen, kCageKittyPen,
+                          kCageHedgehogPen, kCageRabbitPen})
         w.SetUpgradeFlag(pen, true, false);
-    for (int feeder = 13; feeder <= 18; ++feeder) {
+    for (UpgradeId feeder : {kUpgradeBirdAutoFeeder, kUpgradePuppyAutoFeeder, kUpgradeKittenAutoFeeder,
+                             kUpgradeHamsterAutoFeeder, kUpgradeRabbitAutoFeeder, kUpgradeHedgehogAutoFeeder}) {
         for (const bool ultra : {false, true}) {
-            const int id = ultra ? feeder + 21 : feeder;
-            for (int other = 13; other <= 39; other += other == 18 ? 16 : 1)
-                w.SetUpgradeFlag(other, false, false);
+            const UpgradeId id = ultra ? UltraFeederOfAutoFeeder(feeder) : feeder;
+            for (UpgradeId other : kUpgradeIds)
+                if (UltraFeederOfAutoFeeder(other) != kNoUpgrade || AutoFeederOfUltraFeeder(other) != kNoUpgrade)
+                    w.SetUpgradeFlag(other, false, false);
             if (ultra)
                 w.SetUpgradeFlag(feeder, true, false);
             w.SetUpgradeFlag(id, true, true);
@@ -266,7 +273,7 @@ TEST_F(AwardsTest, TheDayStartsWithNoSpeciesSold) {
 TEST_F(AwardsTest, ANewItemNotPresentedBeforeTheDayEndsIsThereTheNextDay) {
     struct Case {
         const char* what;
-        int upgrade;
+        UpgradeId upgrade;
         std::function<bool(ShopWorld&)> hidden;
     };
     const Case cases[] = {

@@ -25,7 +25,7 @@ TEST_F(BowlLineTest, ARoundBowlGetsGravelThenWaterThenAFish) {
     UseSpot(w.mBowlDispenser, "circle");
     auto* bowl = static_cast<FRBowl*>(keeper.GetHeldBowl());
     ASSERT_NE(bowl, nullptr);
-    EXPECT_EQ(bowl->GetType(), kBowlRound);
+    EXPECT_EQ(bowl->GetType(), BowlType::kRound);
 
     w.KeeperTakeFromStation(FillStation::kGravel);
     ASSERT_EQ(w.mGravelDispenser.GetItem(), bowl);

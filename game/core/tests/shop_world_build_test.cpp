@@ -58,7 +58,7 @@ TEST_F(BuildTest, OwnedFittingsStampTheirFootprints) {
 
     // Each station stands on cells of its own once bought, and only then.
     const struct {
-        int upgrade;
+        UpgradeId upgrade;
         const char* what;
     } stations[] = {{kUpgradeWaterStation, "the bowl dispenser and the water station"},
                     {kUpgradeGravelStation, "the gravel station"},

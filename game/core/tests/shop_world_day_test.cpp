@@ -42,7 +42,7 @@ TEST_F(DayTest, StoryStartsAtWeekZeroWithTheSmallShop) {
     ShopWorld& w = Build(false);
     EXPECT_EQ(ShopWorld::Get(), &w);
     EXPECT_EQ(w.GetWeek(), 0);
-    for (int id = 0; id < kUpgradeCount; ++id)
+    for (UpgradeId id : kUpgradeIds)
         EXPECT_EQ(w.HasUpgrade(id), id == kUpgradeFishTank || id == kUpgradeCashRegister) << id;
     for (int kind = 0; kind < kSupplyCount; ++kind)
         EXPECT_EQ(w.mProgress.Supply(kind), kind <= kSupplyVacuumPump ? 1 : 0) << kind;
@@ -113,13 +113,13 @@ TEST_F(DayTest, ChallengeStartsAtWeekOnePlayingTheRichShop) {
     EXPECT_EQ(w.mPlayState, kPlayChallenge);
     EXPECT_FLOAT_EQ(w.mShiftTimeLeft, 180.0f);
     EXPECT_EQ(w.mStorePet.GetPetKind(), StorePetKind::kNone) << "the difficulty is asked by the tick";
-    for (int id :
+    for (UpgradeId id :
          {kUpgradeFishTank, kUpgradeCashRegister, kUpgradeWaterStation, kUpgradeGravelStation, kUpgradeExoticFishTank,
           kUpgradeBirdCage, kUpgradeExoticBirdCage, kUpgradeHamsterPen, kUpgradePuppyPen, kUpgradeKittyPen,
           kUpgradeHedgehogPen, kUpgradeRabbitPen, kUpgradePegboard, kUpgradeVetStation})
         EXPECT_TRUE(w.HasUpgrade(id)) << id;
-    for (int id : {kUpgradeSpeed, kUpgradeCleanBot, kUpgradeUltraFishTank, kUpgradeSpringDecals, kUpgradeSummerDecals,
-                   kUpgradeSlidingDoor, kUpgradeCarpet, kUpgradePawCarpet})
+    for (UpgradeId id : {kUpgradeSpeed, kUpgradeCleanBot, kUpgradeUltraFishTank, kUpgradeSpringDecals,
+                         kUpgradeSummerDecals, kUpgradeSlidingDoor, kUpgradeCarpet, kUpgradePawCarpet})
         EXPECT_FALSE(w.HasUpgrade(id)) << id;
     for (PetColour colour : kPetColours)
         EXPECT_EQ(w.GetSalePet(PetSpecies::kFish, colour)->GetCount(), 3) << Number(colour);
@@ -165,7 +165,7 @@ TEST_F(DayTest, PrepareWeekGivesTheSpecialWeeksTheirGifts) {
         ShopWorld& w = StoryWeek(c.week);
         EXPECT_EQ(w.GetWeek(), c.week);
         EXPECT_FLOAT_EQ(w.mShiftTimeLeft, ShopWorld::ShiftLengthOfWeek(c.week)) << "the new week's shift " << c.week;
-        for (int id = 0; id < kUpgradeCount; ++id) {
+        for (UpgradeId id : kUpgradeIds) {
             const bool expected =
                 id == kUpgradeFishTank || id == kUpgradeCashRegister || std::count(c.owned.begin(), c.owned.end(), id);
             EXPECT_EQ(w.HasUpgrade(id), expected) << "week " << c.week << " upgrade " << id;

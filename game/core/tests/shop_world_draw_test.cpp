@@ -253,7 +253,7 @@ TEST_F(DrawTest, CommittedShopPreviews) {
         ShopWorld& w = c.challenge ? Build(true) : StoryWeek(1);
         if (c.challenge) {
             w.mChallengeSeason = Season::kWinter;
-            for (int id = 0; id < kUpgradeCount; ++id)
+            for (UpgradeId id : kUpgradeIds)
                 w.SetUpgradeFlag(id, true, false);
             w.RebuildObstacles();
         }

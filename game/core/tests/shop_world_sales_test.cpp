@@ -222,7 +222,7 @@ TEST_F(SaleTest, ABowlSalePaysTenMoreAndGravelEarnsTheBowlBonus) {
 
     // Straw is a small animal's bedding, not the finished home the bonus pays for.
     FRSalePet& rabbit = *w.GetSalePet(kRabbit, kRed);  // 25 dollars
-    FRBowl straw(&w, kBowlSquare);
+    FRBowl straw(&w, BowlType::kSquare);
     straw.SetSubstrate(Substrate::kStraw);
     ASSERT_TRUE(straw.AddPet(&rabbit, false)) << "a rabbit goes into a square bowl with straw";
     w.mSaleComboValue = std::nullopt;

@@ -140,7 +140,7 @@ TEST_F(SoundsTest, PetNamesAreOneWordALine) {
     EXPECT_EQ(w.mPetNames.Count(), 5) << "the world reads the names file";
 
     struct Image {
-        int id;
+        UpgradeId id;
         const char* name;
     };
     const Image images[] = {{kUpgradeFishTank, "cages/fishtank"},
@@ -150,8 +150,8 @@ TEST_F(SoundsTest, PetNamesAreOneWordALine) {
                             {kUpgradeWaterStation, ""},
                             {kUpgradePawCarpet, "floors/floor_paw_01"},
                             {kUpgradeHedgehogUltraFeeder, "food/cat_feeder04.png"},
-                            {40, ""},
-                            {-1, ""}};
+                            {static_cast<UpgradeId>(40), ""},
+                            {static_cast<UpgradeId>(-1), ""}};
     for (const Image& i : images)
         EXPECT_EQ(UpgradeImageName(i.id), TString(i.name)) << i.id;
 }

@@ -95,8 +95,8 @@ TEST_F(ShopWorldTest, UpgradesAndSuppliesLiveInTheProgressRecord) {
     EXPECT_EQ(mWorld->mProgress.At(43 + 15), 3);
     EXPECT_TRUE(mWorld->HasSupply(kSupplyHamsterWheel));
     EXPECT_FALSE(mWorld->HasSupply(kSupplyBlueCollar));
-    EXPECT_FALSE(mWorld->HasUpgrade(kUpgradeCount));
-    mWorld->SetUpgradeFlag(kUpgradeCount, true, false);
+    EXPECT_FALSE(mWorld->HasUpgrade(static_cast<UpgradeId>(kUpgradeCount)));
+    mWorld->SetUpgradeFlag(static_cast<UpgradeId>(kUpgradeCount), true, false);
     EXPECT_EQ(mWorld->mProgress.At(ProgressRecord::kFirstSupply), 0) << "id 40 is not supply 0";
     EXPECT_EQ(CountLogged("ShopWorld::SetUpgradeFlag: no upgrade 40"), 1);
 
@@ -172,7 +172,7 @@ TEST_F(ShopWorldTest, NameTables) {
         EXPECT_EQ(w.FindObjectByName(n.name), n.object) << n.name;
 
     struct Kind {
-        int id;
+        UpgradeId id;
         FRActor* cage;
     };
     const Kind kinds[] = {{kCageFishTank, &w.mCages[kCageSlotFishTank]},
@@ -199,7 +199,7 @@ TEST_F(ShopWorldTest, NameTables) {
     EXPECT_EQ(ShopWorld::SpeciesName(PetSpecies::kKitten), TString("kitten"));
     EXPECT_TRUE(ShopWorld::SpeciesName(PetSpecies::kAny).IsEmpty());
     EXPECT_EQ(ShopWorld::UpgradeName(kUpgradeSelfCleaningLitter), TString("self cleaning litter"));
-    EXPECT_TRUE(ShopWorld::UpgradeName(40).IsEmpty());
+    EXPECT_TRUE(ShopWorld::UpgradeName(static_cast<UpgradeId>(40)).IsEmpty());
     EXPECT_EQ(ShopWorld::CustomerTypeFromName("dude"), CustomerType::kDude);
     EXPECT_EQ(ShopWorld::CustomerTypeFromName("man"), CustomerType::kDad);
     EXPECT_EQ(ShopWorld::CustomerTypeFromName("alien"), CustomerType::kDad);

@@ -259,8 +259,9 @@ TEST_F(TickTest, FreeUpgradeThresholdsMoveOn) {
         }
         EXPECT_EQ(w.mNextOfferCash, c.nextOffer);
         owned.insert(owned.end(), c.owned.begin(), c.owned.end());
-        for (int id : {kUpgradeSpeed, kUpgradeCleanBot, kUpgradeSpringDecals, kUpgradeSummerDecals, kUpgradeFallDecals,
-                       kUpgradeWinterDecals, kUpgradeSlidingDoor, kUpgradeCarpet, kUpgradePawCarpet})
+        for (UpgradeId id :
+             {kUpgradeSpeed, kUpgradeCleanBot, kUpgradeSpringDecals, kUpgradeSummerDecals, kUpgradeFallDecals,
+              kUpgradeWinterDecals, kUpgradeSlidingDoor, kUpgradeCarpet, kUpgradePawCarpet})
             EXPECT_EQ(w.HasUpgrade(id), std::count(owned.begin(), owned.end(), id) > 0)
                 << "upgrade " << id << " before " << c.nextOffer;
     }

@@ -50,8 +50,9 @@ protected:
     // A story shop late in the year with every cage and pen, everything on offer and no cash.
     ShopWorld& Shop() {
         ShopWorld& w = StoryWeek(45);
-        for (int id = kUpgradeFishTank; id <= kUpgradeRabbitPen; ++id)
-            w.SetUpgradeFlag(id, true, false);
+        for (UpgradeId id : kUpgradeIds)
+            if (id <= kUpgradeRabbitPen)
+                w.SetUpgradeFlag(id, true, false);
         w.SetUpgradeFlag(kUpgradePegboard, true, false);
         w.mProgress.At(ProgressRecord::kCash) = 0;
         for (int i = 0; i < ShopCatalog::kEntryCount; ++i)
@@ -149,8 +150,8 @@ TEST_F(TradeTest, ArgumentsOutsideTheTablesAreUnavailableBeforeAnythingElse) {
         [&] { return w.AdoptPet(16); },
         [&] { return w.BuySupply(-1); },
         [&] { return w.BuySupply(16); },
-        [&] { return w.BuyUpgrade(-1); },
-        [&] { return w.BuyUpgrade(40); },
+        [&] { return w.BuyUpgrade(static_cast<UpgradeId>(-1)); },
+        [&] { return w.BuyUpgrade(static_cast<UpgradeId>(40)); },
     };
     // No cash: a table read first would answer "low cash" (or worse).
     const ShopState before(w);
@@ -366,17 +367,11 @@ TEST_F(TradeTest, EachBirdOfTheExoticCageSitsOnAPerchOfItsOwn) {
 
 TEST_F(TradeTest, ABowlIsMadeIntoAFreeHandFromAFreePlace) {
     ShopWorld& w = Shop();
-    for (int shape : {-1, 3}) {
-        EXPECT_FALSE(w.MakeBowl(shape)) << shape;
-        EXPECT_EQ(w.mKeeper.GetHeldBowl(), nullptr);
-    }
-    for (FRBowl& bowl : w.mBowls)
-        EXPECT_EQ(bowl.GetPlace(), BowlPlace::kLoose);
-
-    EXPECT_TRUE(w.MakeBowl(2));
+    EXPECT_TRUE(w.MakeBowl(BowlType::kSmallCage));
     EXPECT_EQ(w.mKeeper.GetHeldBowl(), &w.mBowls[0]);
     EXPECT_EQ(w.mBowls[0].GetPlace(), BowlPlace::kCarried);
-    EXPECT_FALSE(w.MakeBowl(0)) << "one bowl in the hands at a time";
+    EXPECT_EQ(w.mBowls[0].GetType(), BowlType::kSmallCage);
+    EXPECT_FALSE(w.MakeBowl(BowlType::kRound)) << "one bowl in the hands at a time";
     EXPECT_EQ(w.mBowls[1].GetPlace(), BowlPlace::kLoose);
 
     // Every place in use: nothing is made.
@@ -384,7 +379,7 @@ TEST_F(TradeTest, ABowlIsMadeIntoAFreeHandFromAFreePlace) {
     w.mBowls[0].SetPlace(BowlPlace::kGravelStation);
     w.mBowls[1].SetPlace(BowlPlace::kWaterStation);
     w.mBowls[2].SetPlace(BowlPlace::kGravelStation);
-    EXPECT_FALSE(w.MakeBowl(1));
+    EXPECT_FALSE(w.MakeBowl(BowlType::kSquare));
     EXPECT_EQ(w.mKeeper.GetHeldBowl(), nullptr);
 }
 

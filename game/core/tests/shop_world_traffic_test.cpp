@@ -112,7 +112,7 @@ TEST_F(TrafficTest, ChallengeWishesNeedStockAndFittings) {
         pet.SetCount(0);
     for (FRAdoptablePet& pet : w.mAdoptablePets)
         pet.SetCount(0);
-    for (int id : {kUpgradePegboard, kUpgradeWaterStation, kUpgradeVetStation, kUpgradeGravelStation})
+    for (UpgradeId id : {kUpgradePegboard, kUpgradeWaterStation, kUpgradeVetStation, kUpgradeGravelStation})
         w.SetUpgradeFlag(id, false, false);
     for (int i = 0; i < 100; ++i) {
         const Wish wish = Choose(CustomerType::kGranny);
@@ -130,12 +130,12 @@ TEST_F(TrafficTest, AdoptablePuppiesAndKittensNeedTheirPens) {
     ShopWorld& w = StoryWeek(12);
     struct Case {
         PetSpecies species;
-        int pen;
+        UpgradeId pen;
     };
     const Case cases[] = {{PetSpecies::kPuppy, kUpgradePuppyPen}, {PetSpecies::kKitten, kUpgradeKittyPen}};
     for (const Case& c : cases) {
         w.mAdoptablePets[0] = FRAdoptablePet(c.species, &w);
-        for (int pen : {kUpgradePuppyPen, kUpgradeKittyPen})
+        for (UpgradeId pen : {kUpgradePuppyPen, kUpgradeKittyPen})
             w.SetUpgradeFlag(pen, false, false);
         EXPECT_FALSE(w.mCatalog.IsAdoptableUnlocked(16)) << "slot 16 is slot 0, species " << Number(c.species);
         w.SetUpgradeFlag(c.pen, true, false);

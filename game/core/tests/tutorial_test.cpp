@@ -210,7 +210,7 @@ TEST_F(TutorialTest, TheFirstTutorialNotDoneStartsFromTickFive) {
     struct Case {
         const char* what;
         std::vector<int> done;
-        std::vector<int> owned;
+        std::vector<UpgradeId> owned;
         bool escaped;
         bool challenge;
         int expected;  // kNoTutorial for none
@@ -263,9 +263,9 @@ TEST_F(TutorialTest, TheFirstTutorialNotDoneStartsFromTickFive) {
             w.mTutorial.SetDone(number, false);
         for (int number : c.done)
             w.mTutorial.SetDone(number, true);
-        for (int id : {kUpgradeWaterStation, kUpgradeVetStation, kUpgradeGravelStation})
+        for (UpgradeId id : {kUpgradeWaterStation, kUpgradeVetStation, kUpgradeGravelStation})
             w.mProgress.Upgrade(id) = 0;
-        for (int id : c.owned)
+        for (UpgradeId id : c.owned)
             w.mProgress.Upgrade(id) = 1;
         w.mEscapedPets[1].SetActive(c.escaped);
         w.mTicks = 0;

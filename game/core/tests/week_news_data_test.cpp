@@ -14,7 +14,7 @@ namespace {
 class WeekNewsDataTest : public BuiltWorldTest {};
 
 // Upgrade ids of the fish tank, the exotic tank and the ultra tank.
-const int kTanks[] = {0, 1, 20};
+const UpgradeId kTanks[] = {kUpgradeFishTank, kUpgradeExoticFishTank, kUpgradeUltraFishTank};
 
 }  // namespace
 
@@ -29,7 +29,7 @@ TEST_F(WeekNewsDataTest, TheNewsCountsTheShopsTanks) {
     for (int week = 1; week <= 6; ++week) {
         ShopWorld& w = StoryWeek(week);
         int tanks = 0;
-        for (int id : kTanks)
+        for (UpgradeId id : kTanks)
             tanks += *w.GetUpgradeFlagAddress(id) != 0 ? 1 : 0;
         ASSERT_GE(tanks, 1) << "week " << week << " opens with its tank";
         const std::string news = strings.GetString(TString::Format("day%02dstart", week)).CStr();

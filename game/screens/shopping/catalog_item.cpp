@@ -86,7 +86,7 @@ CatalogItem::~CatalogItem() = default;
 
 float CatalogItem::DefaultScale(int category, int index) {
     if (category == kUpgrade) {
-        switch (index) {
+        switch (UpgradeIdFromNumber(index).value_or(kNoUpgrade)) {
         case kUpgradeBirdCage:
         case kUpgradeExoticBirdCage:
         case kUpgradeHamsterPen:
@@ -151,7 +151,7 @@ TString CatalogItem::PetInfoLabel(PetSpecies species, PetColour colour) {
 
 const char* CatalogItem::SupplyCardName(int kind) { return kind >= 0 && kind < kSupplyCount ? kSupplyNames[kind] : ""; }
 
-const char* CatalogItem::UpgradeCardName(int id) { return id >= 0 && id < kUpgradeCount ? kUpgradeNames[id] : ""; }
+const char* CatalogItem::UpgradeCardName(UpgradeId id) { return IsUpgradeId(id) ? kUpgradeNames[id] : ""; }
 
 void CatalogItem::BuildTexts() {
     if (mCategory == kPetKind) {
@@ -160,7 +160,7 @@ void CatalogItem::BuildTexts() {
             mInfo = LabelText(PetInfoLabel(GetPetSpecies(), GetPetColour()));
         }
     } else if (mCategory == kSupply || mCategory == kUpgrade) {
-        const char* name = mCategory == kSupply ? SupplyCardName(mIndex) : UpgradeCardName(mIndex);
+        const char* name = mCategory == kSupply ? SupplyCardName(mIndex) : UpgradeCardName(GetUpgrade());
         if (*name) {
             mTitle = LabelText(TString::Format("%stitle", name));
             mInfo = LabelText(TString::Format("%sinfo", name));
@@ -209,8 +209,7 @@ bool CatalogItem::IsUnlocked() const {
         return catalog.IsPetUnlocked(GetPetSpecies(), GetPetColour());
     case kSupply:
         return catalog.IsSupplyUnlocked(mIndex);
-    case kUpgrade:
-        return catalog.IsUpgradeUnlocked(mIndex);
+    case kUpgrade: return catalog.IsUpgradeUnlocked(GetUpgrade());
     case kAdoptable:
         return catalog.IsAdoptableUnlocked(mIndex);
     default:

@@ -8,6 +8,7 @@
 #include "engine/core/vec.h"
 #include "game/actors/pet_kind.h"
 #include "game/core/popup_text.h"
+#include "game/core/upgrade_ids.h"
 
 #include <memory>
 
@@ -66,6 +67,8 @@ public:
     // A pet card's kind, which its index and colour number; "any" on other cards.
     PetSpecies GetPetSpecies() const { return PetSpeciesFromNumber(mIndex).value_or(PetSpecies::kAny); }
     PetColour GetPetColour() const { return PetColourFromNumber(mColour).value_or(PetColour::kAny); }
+    // An upgrade card's upgrade, which its index numbers; none on other cards.
+    UpgradeId GetUpgrade() const { return UpgradeIdFromNumber(mIndex).value_or(kNoUpgrade); }
     CatalogEntry* GetEntry() const { return mEntry; }
     const TString& GetTitle() const { return mTitle; }
     const TString& GetInfo() const { return mInfo; }
@@ -79,7 +82,7 @@ public:
     static TString PetInfoLabel(PetSpecies species, PetColour colour);
     // The name a supply or upgrade card's labels start with ("" for none).
     static const char* SupplyCardName(int kind);
-    static const char* UpgradeCardName(int id);
+    static const char* UpgradeCardName(UpgradeId id);
 
 private:
     ShopWorld& mWorld;

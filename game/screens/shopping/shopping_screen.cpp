@@ -305,7 +305,7 @@ void TShopping::BuildPages() {
             world, SupplyCostToShop(kind), image && *image ? assets.GetTexture(TString(image)) : nullptr,
             world.GetSupplyFlagAddress(kind), &catalog.SupplyEntry(kind), white, kSup, kind, 0, 0.0f));
     }
-    for (int id = 0; id < kUpgradeCount; ++id) {
+    for (UpgradeId id : kUpgradeIds) {
         const TString image = UpgradeImageName(id);
         upgrades[id] = add(std::make_unique<CatalogItem>(
             world, UpgradeCostToShop(id), image.IsEmpty() ? nullptr : assets.GetTexture(image),
@@ -697,9 +697,7 @@ void TShopping::BuyItem(CatalogItem& card) {
     case CatalogItem::kSupply:
         code = world.BuySupply(card.GetIndex());
         break;
-    case CatalogItem::kUpgrade:
-        code = world.BuyUpgrade(card.GetIndex());
-        break;
+    case CatalogItem::kUpgrade: code = world.BuyUpgrade(card.GetUpgrade()); break;
     case CatalogItem::kAdoptable:
         code = world.AdoptPet(card.GetIndex());
         break;

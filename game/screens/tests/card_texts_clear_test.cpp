@@ -89,7 +89,7 @@ protected:
     // A challenge shop with everything owned and every entry for sale: every card is offered.
     void OpenEverythingOffered() {
         ShopWorld& w = Build(true);
-        for (int id = 0; id < kUpgradeCount; ++id)
+        for (UpgradeId id : kUpgradeIds)
             w.mProgress.Upgrade(id) = 1;
         for (int kind = 0; kind < kSupplyCount; ++kind)
             w.mProgress.Supply(kind) = 1;

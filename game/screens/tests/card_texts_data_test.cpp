@@ -66,7 +66,7 @@ TEST_F(CardTextsDataTest, EveryCardTextFitsItsBlock) {
             ExpectCard(name + "title", name + "info");
             ++supplies;
         }
-    for (int id = 0; id < kUpgradeCount; ++id)
+    for (UpgradeId id : kUpgradeIds)
         if (const std::string name = CatalogItem::UpgradeCardName(id); !name.empty()) {
             ExpectCard(name + "title", name + "info");
             ++upgrades;

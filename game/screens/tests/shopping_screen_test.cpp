@@ -63,10 +63,10 @@ protected:
     }
 
     ShopCatalog& Catalog() { return mWorld->GetCatalog(); }
-    void OfferUpgrade(int id) { Catalog().UpgradeEntry(id).mUnlockWeek = 0; }
+    void OfferUpgrade(UpgradeId id) { Catalog().UpgradeEntry(id).mUnlockWeek = 0; }
     void OfferSupply(int kind) { Catalog().SupplyEntry(kind).mUnlockWeek = 0; }
-    // A pet kind with its pen (fish: the tank, upgrade 0).
-    void OfferPet(PetSpecies species, PetColour colour, int pen) {
+    // A pet kind with its pen (fish: the tank).
+    void OfferPet(PetSpecies species, PetColour colour, UpgradeId pen) {
         Catalog().PetEntry(species, colour).mUnlockWeek = 0;
         mWorld->GetProgress().Upgrade(pen) = 1;
     }
@@ -90,8 +90,8 @@ protected:
     static std::string Text(const TString& text) { return text.CStr(); }
     // Two pet cards on the first page (its first and second slots), drawn over a black screen.
     void DrawTwoCardsOverBlack() {
-        OfferPet(PetSpecies::kFish, PetColour::kRed, 0);
-        OfferPet(PetSpecies::kFish, PetColour::kGreen, 0);
+        OfferPet(PetSpecies::kFish, PetColour::kRed, kUpgradeFishTank);
+        OfferPet(PetSpecies::kFish, PetColour::kGreen, kUpgradeFishTank);
         Open();
         ASSERT_EQ(mShop->GetPage(0).ShownCount(), 2);
         ASSERT_TRUE(Facade().BeginDraw(false));
@@ -111,7 +111,7 @@ TEST_F(ShoppingTest, OnlyTheFirstEightOfferedCardsTakeGridSlots) {
     // In challenge play the fish page holds ten cards; with every one offered the last two are
     // off the screen.
     mChallenge = true;
-    for (int id : {kUpgradeFishTank, kUpgradeExoticFishTank, kUpgradeSnails})
+    for (UpgradeId id : {kUpgradeFishTank, kUpgradeExoticFishTank, kUpgradeSnails})
         mWorld->GetProgress().Upgrade(id) = 1;
     mWorld->GetProgress().Supply(kSupplyFishFood) = 1;
     mWorld->GetProgress().Supply(kSupplySuperFishFood) = 1;
@@ -143,7 +143,7 @@ TEST_F(ShoppingTest, OnlyTheFirstEightOfferedCardsTakeGridSlots) {
 }
 
 TEST_F(ShoppingTest, CardsTakeDefaultTextsAndScales) {
-    OfferUpgrade(12);
+    OfferUpgrade(kUpgradeSpeed);
     TShopping& shop = Open();
     ShopWorld& world = *mWorld;
     const TVec4 white(1, 1, 1, 1);
@@ -171,7 +171,7 @@ TEST_F(ShoppingTest, CardsTakeDefaultTextsAndScales) {
 }
 
 TEST_F(ShoppingTest, PetCardButtonsFollowTheMouse) {
-    OfferPet(PetSpecies::kFish, PetColour::kRed, 0);
+    OfferPet(PetSpecies::kFish, PetColour::kRed, kUpgradeFishTank);
     TShopping& shop = Open();
     const CatalogItem& fish = *shop.GetPage(0).At(0);
     ASSERT_TRUE(fish.HasBuySellButtons());
@@ -190,10 +190,10 @@ TEST_F(ShoppingTest, PetCardButtonsFollowTheMouse) {
 }
 
 TEST_F(ShoppingTest, TabsLineUpOverTheNonEmptyPagesAndKeepTheHover) {
-    OfferUpgrade(21);                 // fish page
-    OfferUpgrade(2);                  // birds page (needs the fish tank)
+    OfferUpgrade(kUpgradeFishBreeder);  // fish page
+    OfferUpgrade(kUpgradeBirdCage);     // birds page (needs the fish tank)
     mWorld->GetProgress().Upgrade(kUpgradeFishTank) = 1;
-    OfferUpgrade(12);                 // upgrades page
+    OfferUpgrade(kUpgradeSpeed);  // upgrades page
     TShopping& shop = Open();
     const ShopTabStrip& strip = shop.GetTabStrip();
     EXPECT_FLOAT_EQ(strip.GetTab(0)->GetPosition().x, 83.0f);
@@ -245,7 +245,7 @@ TEST(NewLabelBlinkTest, FadesInAndOutThenHides) {
 
 TEST_F(ShoppingTest, OpensOnTheFishPageAndShowsOnlyRealPages) {
     mWorld->GetProgress().At(ProgressRecord::kWeek) = 17;
-    OfferUpgrade(21);
+    OfferUpgrade(kUpgradeFishBreeder);
     TShopping& shop = Open();
     EXPECT_EQ(shop.GetCurrentPage(), 0);
     EXPECT_EQ(shop.GetBarsParams().mColor.g, 0.6f);
@@ -259,7 +259,7 @@ TEST_F(ShoppingTest, OpensOnTheFishPageAndShowsOnlyRealPages) {
 }
 
 TEST_F(ShoppingTest, BuyingAFishPaysAndCountsAndRemovesTheNewLabel) {
-    OfferPet(PetSpecies::kFish, PetColour::kRed, 0);
+    OfferPet(PetSpecies::kFish, PetColour::kRed, kUpgradeFishTank);
     Cash() = 100;
     TShopping& shop = Open();
     const CatalogItem& fish = *shop.GetPage(0).At(0);
@@ -290,8 +290,8 @@ TEST_F(ShoppingTest, BuyingAPagesLastCardMovesToAPageWithCards) {
     for (const auto& c : kCases) {
         Catalog().PetEntry(PetSpecies::kFish, PetColour::kRed).mUnlockWeek = c.fish ? 0 : 99;
         mWorld->GetProgress().Upgrade(kUpgradeFishTank) = 1;
-        OfferUpgrade(12);  // upgrades page
-        OfferUpgrade(14);  // the puppy feeder: the puppies page's only card
+        OfferUpgrade(kUpgradeSpeed);            // upgrades page
+        OfferUpgrade(kUpgradePuppyAutoFeeder);  // the puppy feeder: the puppies page's only card
         mWorld->GetProgress().Upgrade(kUpgradePuppyPen) = 1;
         mWorld->GetProgress().Upgrade(kUpgradePuppyAutoFeeder) = 0;
         mWorld->GetProgress().Supply(kSupplyDogFood) = 1;
@@ -314,10 +314,10 @@ TEST_F(ShoppingTest, BuyingAPagesLastCardMovesToAPageWithCards) {
 }
 
 TEST_F(ShoppingTest, RefusedBuysShowTheirDialogAndChangeNothing) {
-    OfferPet(PetSpecies::kFish, PetColour::kRed, 0);
+    OfferPet(PetSpecies::kFish, PetColour::kRed, kUpgradeFishTank);
     OfferSupply(2);
     mWorld->GetProgress().Supply(kSupplyBirdSeed) = 1;  // held already
-    OfferUpgrade(21);
+    OfferUpgrade(kUpgradeFishBreeder);
     Cash() = 1;
     TShopping& shop = Open();
     const CatalogPage& page = shop.GetPage(0);
@@ -349,9 +349,9 @@ TEST_F(ShoppingTest, RefusedBuysShowTheirDialogAndChangeNothing) {
 }
 
 TEST_F(ShoppingTest, TutorialTargetsLimitClicksAndUnusableOnesAreDropped) {
-    OfferPet(PetSpecies::kFish, PetColour::kRed, 0);
-    OfferUpgrade(2);   // birds page
-    OfferUpgrade(21);  // the fish page's second card
+    OfferPet(PetSpecies::kFish, PetColour::kRed, kUpgradeFishTank);
+    OfferUpgrade(kUpgradeBirdCage);     // birds page
+    OfferUpgrade(kUpgradeFishBreeder);  // the fish page's second card
     Cash() = 100;
     TShopping& shop = Open();
     // A tab target: the fish tab does nothing, the birds tab shows its page and clears it.
@@ -532,7 +532,7 @@ TEST_F(ShoppingTest, ANewCardsFlagLeavesItsStockCountInSight) {
     CopyAsset("images/newflag.png");
     mWorld->RenderTextTextures();
     ASSERT_TRUE(mWorld->GetNewLabelTexture());
-    OfferPet(PetSpecies::kFish, PetColour::kRed, 0);
+    OfferPet(PetSpecies::kFish, PetColour::kRed, kUpgradeFishTank);
     Open();
     CatalogItem& fish = *mShop->GetPage(0).At(0);
     // The first slot's count, between its buy and sell buttons, on a white screen.

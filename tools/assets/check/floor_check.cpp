@@ -25,7 +25,6 @@ constexpr int kChannelStep = 24;
 // Clicks are tried on every third pixel each way.
 constexpr int kPickStride = 3;
 
-constexpr int kCleanBotUpgrade = 19;
 // Pictures are hit-tested as the world's picking does, at no offset and full alpha.
 const DrawParams kPlain(TVec2(0.0f, 0.0f), 1.0f, 1.0f);
 const char* const kColourNames[kPetColourCount] = {"red", "yellow", "green", "blue", "exotic"};
@@ -239,7 +238,7 @@ std::vector<PickableThing> PickableThings(ShopWorld& world) {
     if (world.IsAfterWeekNine() && world.mStorePet.IsResting() && !world.mStorePet.IsBusy())
         things.push_back({"the doghouse", &world.mScenery[kSceneryDoghouse], &world.mStorePet});
     // The cleanbot is not clicked, but the player follows it at its work.
-    if (world.HasUpgrade(kCleanBotUpgrade) && !world.mCleanBot.IsCarried())
+    if (world.HasUpgrade(kUpgradeCleanBot) && !world.mCleanBot.IsCarried())
         things.push_back({"the cleanbot", &world.mCleanBot, nullptr});
     for (const std::unique_ptr<FRCustomer>& owned : world.mCustomers) {
         FRCustomer* customer = owned.get();

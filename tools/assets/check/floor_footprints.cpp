@@ -68,7 +68,8 @@ std::vector<Footprint> PresentFootprints(ShopWorld& world, const std::vector<Foo
                                                          {"the water station", &world.mWaterDispenser},
                                                          {"the gravel station", &world.mGravelDispenser},
                                                          {"the vet station", &world.mVetStation}};
-    const int owner[] = {23, 28, 28, 31, 30};
+    const UpgradeId owner[] = {kUpgradePegboard, kUpgradeWaterStation, kUpgradeWaterStation, kUpgradeGravelStation,
+                               kUpgradeVetStation};
     for (int i = 0; i < 5; ++i)
         if (world.HasUpgrade(owner[i]))
             fixed.push_back({stations[i].first, stations[i].second});

@@ -13,7 +13,7 @@
 void FurnishStoryWeek(ShopWorld& world, int week, bool older) {
     world.mProgress.At(ProgressRecord::kWeek) = week;
     ShopCatalog& catalog = world.mCatalog;
-    for (int id = 0; id < kUpgradeCount; ++id) {
+    for (UpgradeId id : kUpgradeIds) {
         const bool replaced = older && (id == kCageUltraFishTank || id == kCageExoticBirdCage);
         if (catalog.UpgradeEntry(id).mUnlockWeek <= week && !replaced && !world.HasUpgrade(id))
             world.SetUpgradeFlag(id, true, false);
@@ -63,7 +63,7 @@ void FurnishStoryWeek(ShopWorld& world, int week, bool older) {
 
 std::string StoryFloorKey(ShopWorld& world) {
     std::string key;
-    for (int id = 0; id < kUpgradeCount; ++id)
+    for (UpgradeId id : kUpgradeIds)
         key += world.HasUpgrade(id) ? '1' : '0';
     key += ' ';
     for (int kind = 0; kind < kSupplyCount; ++kind) {
@@ -107,7 +107,7 @@ void PutBowlsInUse(ShopWorld& world) {
     // A round and a square bowl, as the keeper leaves them to be filled.
     const std::pair<BowlPlace, FRFillStation*> stations[] = {{BowlPlace::kGravelStation, &world.mGravelDispenser},
                                                              {BowlPlace::kWaterStation, &world.mWaterDispenser}};
-    const int types[] = {kBowlRound, kBowlSquare};
+    const BowlType types[] = {BowlType::kRound, BowlType::kSquare};
     for (int i = 0; i < 2; ++i) {
         const auto& [place, station] = stations[i];
         if (!station->IsEnabled() || station->GetItem())

@@ -26,7 +26,7 @@ constexpr int kBarGap = 5;
 // A pixel belongs to a drawing when hiding the drawing moves one of its channels this far.
 constexpr int kChannelStep = 24;
 
-bool IsPen(int kind) {
+bool IsPen(UpgradeId kind) {
     return kind == kCageHamsterPen || kind == kCageHedgehogPen || kind == kCagePuppyPen || kind == kCageKittyPen ||
            kind == kCageRabbitPen;
 }
@@ -98,7 +98,7 @@ CageShapes ShapesOf(ShopWorld& world, FRPetCage& cage) {
     const Alpha& front = AlphaOf(cage.GetForegroundImage());
     const Alpha& mess = AlphaOf(cage.GetMessImage());
     // The pictures are drawn unscaled from the box's corner.
-    const int kind = cage.GetUpgradeId();
+    const UpgradeId kind = cage.GetUpgradeId();
     const bool bird = kind == kCageBirdCage || kind == kCageExoticBirdCage;
     std::vector<uint8_t> bars;
     if (bird) {

@@ -37,7 +37,7 @@ TEST(PilotHands, APetForTheVetWaitsForTheFirstHandWhileItHoldsAnotherCustomersPe
         for (int tutorial = 0; tutorial < 7; ++tutorial)
             world.mTutorial.SetDone(tutorial, true);
         world.AddCash(100000);
-        for (int id : {kUpgradeFishTank, kUpgradeHamsterPen, kUpgradeVetStation, kUpgradePegboard})
+        for (UpgradeId id : {kUpgradeFishTank, kUpgradeHamsterPen, kUpgradeVetStation, kUpgradePegboard})
             world.SetUpgradeFlag(id, true, false);
         ASSERT_TRUE(world.GetSalePet(kFish, PetColour::kYellow)->ChangeStock(3));
         ASSERT_TRUE(world.GetSalePet(kHamster, PetColour::kBlue)->ChangeStock(3));

@@ -167,7 +167,7 @@ TEST_F(FloorVisitorsPlayTest, StationsServeABowlAndTheVisitorsComeAndGo) {
                 ASSERT_TRUE(TickUntil(game, 3000, [&] { return man->GetState() != CustomerState::kBrowsing; }));
                 const BowlWish& bowl = man->GetWishedBowl();
                 if (man->GetWishedColour() != kGreen || man->GetWishedSpecies() != PetSpecies::kFish ||
-                    !man->WantsBowl() || bowl.mType != kBowlRound || bowl.mSubstrate != Substrate::kGreen ||
+                    !man->WantsBowl() || bowl.mType != BowlType::kRound || bowl.mSubstrate != Substrate::kGreen ||
                     !bowl.mWater) {
                     w.RemoveCustomer(man);
                     man = nullptr;
@@ -179,7 +179,7 @@ TEST_F(FloorVisitorsPlayTest, StationsServeABowlAndTheVisitorsComeAndGo) {
             Click(game, Spot(w, w.mBowlDispenser, "circle"));
             ASSERT_TRUE(TickUntil(game, 1500, [&] { return heldBowl() != nullptr; }));
             FRBowl* bowl = heldBowl();
-            EXPECT_EQ(bowl->GetType(), kBowlRound);
+            EXPECT_EQ(bowl->GetType(), BowlType::kRound);
 
             // "green": the bowl goes on the gravel station and fills in 240 ticks.
             Click(game, Spot(w, w.mGravelDispenser, "green"));

@@ -32,11 +32,11 @@ void LeaveAnnasWeek(const std::string& folder) {
     for (int i = 1; i <= 7; ++i)
         words[size_t(i)] = "1";
     words[8] = "5000";
-    auto upgrade = [](int id) { return size_t(11 + id); };
+    auto upgrade = [](UpgradeId id) { return size_t(11 + Number(id)); };
     auto supply = [](int kind) { return size_t(51 + kind); };
-    words[upgrade(2)] = words[upgrade(5)] = "1";                   // the bird cage, the puppy pen
+    words[upgrade(kUpgradeBirdCage)] = words[upgrade(kUpgradePuppyPen)] = "1";
     words[supply(2)] = words[supply(3)] = words[supply(5)] = "1";  // their supplies
-    const size_t feeder = size_t(67 + 5 * (40 + 16 + 14));         // the puppy feeder's entry
+    const size_t feeder = size_t(67 + 5 * (40 + 16 + kUpgradePuppyAutoFeeder));  // the puppy feeder's entry
     words[feeder] = "1";
     words[feeder + 4] = "0";  // for sale from week 0
     for (int colour = 0; colour < 4; ++colour)

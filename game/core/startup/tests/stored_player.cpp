@@ -48,7 +48,7 @@ std::vector<std::string> WeekTwoSnapshotWords() {
 }
 
 bool LeaveWeek(const std::string& folder, const char* name, int week, const std::vector<int>& done,
-               const std::vector<int>& owned, int cash) {
+               const std::vector<UpgradeId>& owned, int cash) {
     const auto [user, stem] = LeaveCurrentPlayerIn(folder, name);
     std::vector<std::string> words = WeekTwoSnapshotWords();
     if (words.size() < 51)
@@ -60,7 +60,7 @@ bool LeaveWeek(const std::string& folder, const char* name, int week, const std:
         words[size_t(1 + tutorial)] = "1";
     words[8] = std::to_string(cash);
     words[10] = std::to_string(week);
-    for (int id : owned)
+    for (UpgradeId id : owned)
         words[size_t(11 + id)] = "1";
     std::ofstream snapshot(user + "/" + stem + std::to_string(week) + ".dat");
     for (const std::string& word : words)

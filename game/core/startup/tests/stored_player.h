@@ -1,5 +1,7 @@
 // A player left in a test's data folder by the game's own code, as an earlier game leaves one.
 #pragma once
+#include "game/core/upgrade_ids.h"
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,7 +31,7 @@ std::pair<std::string, std::string> LeaveCurrentPlayerIn(const std::string& fold
 // committed week-2 snapshot: the tutorials in `done` finished, the upgrades in `owned` bought and
 // `cash` in hand; false when the snapshot could not be read.
 bool LeaveWeek(const std::string& folder, const char* name, int week, const std::vector<int>& done,
-               const std::vector<int>& owned, int cash);
+               const std::vector<UpgradeId>& owned, int cash);
 
 // The words of the committed week-2 snapshot, for a test to change and leave as a saved week: the
 // tag, the seven tutorial flags, cash, donations and week, 40 upgrade flags, 16 supply counters,

@@ -152,7 +152,7 @@ TEST_F(TutorialBubblesTest, WeekFivesFishInABowlPlayedAsTheBubblesSay) {
 }
 
 TEST_F(TutorialBubblesTest, WeekTwentysGravelPlayedAsTheBubblesSay) {
-    ASSERT_TRUE(LeaveWeek(mFolder, "Ann", 19, {0, 1, 2, 4, 5}, {28}, 500));
+    ASSERT_TRUE(LeaveWeek(mFolder, "Ann", 19, {0, 1, 2, 4, 5}, {kUpgradeWaterStation}, 500));
     std::string script = OpenDay(true) + Shot("intro") + "click 400 420\nwait 3000\n" + Shot("take");
     script += "click 237 352\n" + std::string(kPointerAside) + "wait 5000\n" + Shot("pick");
     script += "click 350 376\n" + std::string(kPointerAside) + "wait 7000\n" + Shot("done") + "click 400 420\nwait 1500\n" +
@@ -162,7 +162,7 @@ TEST_F(TutorialBubblesTest, WeekTwentysGravelPlayedAsTheBubblesSay) {
 }
 
 TEST_F(TutorialBubblesTest, TheVetStationsCheckedFishFetchedAndSoldAsTheBubblesSay) {
-    ASSERT_TRUE(LeaveWeek(mFolder, "Ann", 6, {0, 1, 2}, {30}, 500));
+    ASSERT_TRUE(LeaveWeek(mFolder, "Ann", 6, {0, 1, 2}, {kUpgradeVetStation}, 500));
     std::string script = OpenDay(false) + "click 400 420\nwait 4000\n" + Shot("pick");
     script += ClickGrid(250, 325, 240, 285, 15, 40) + kPointerAside + "wait 6000\n" + Shot("place");
     script += "click 700 470\n" + std::string(kPointerAside) + "wait 8000\n" + Shot("fetch");
@@ -229,12 +229,12 @@ TEST_F(TutorialBubblesTest, TheLoosePuppyAndTheMopLetGoOfAndTakenUpAgain) {
 TEST_F(TutorialBubblesTest, TheShopsBubblesAndSkipButtonStandClearOfTheCards) {
     const struct {
         int week;
-        std::vector<int> owned;
+        std::vector<UpgradeId> owned;
         const char* pet;  // the first week past the ninth asks for the shop pet
         int cards;
     } kPages[] = {{8, {}, "", 6},
-                  {10, {1}, "click 250 280\nwait 4000\n", 7},
-                  {30, {1}, "click 250 280\nwait 4000\n", 8}};
+                  {10, {kUpgradeExoticFishTank}, "click 250 280\nwait 4000\n", 7},
+                  {30, {kUpgradeExoticFishTank}, "click 250 280\nwait 4000\n", 8}};
     for (const auto& page : kPages) {
         const std::string folder = MakeTempFolder("shopbubbles");
         ASSERT_TRUE(LeaveWeek(folder, "Ann", page.week, {0}, page.owned, 5000));

@@ -664,7 +664,7 @@ private:
 
 // Plays the shopping tutorial on the shop that opens before `week`, with the upgrades owned;
 // answers the ticks it took, or -1 with a failure recorded.
-int PlayShoppingTutorial(int week, const std::vector<int>& upgrades) {
+int PlayShoppingTutorial(int week, const std::vector<UpgradeId>& upgrades) {
     std::unique_ptr<TGame> game(static_cast<TGame*>(TGame::Create()));
     game->Init(nullptr);
     ShopWorld& w = game->GetWorld();
@@ -672,7 +672,7 @@ int PlayShoppingTutorial(int week, const std::vector<int>& upgrades) {
     for (int i = 1; i < week; ++i)
         game->PrepareNextWeek();
     w.AddCash(500);  // the takings of the week before
-    for (int upgrade : upgrades)
+    for (UpgradeId upgrade : upgrades)
         w.SetUpgradeFlag(upgrade, true, true);
     TWindowManager* manager = TWindowManager::Get();
     auto* modal = new TModalWindow();  // the manager owns it once pushed

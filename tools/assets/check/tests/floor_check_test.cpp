@@ -370,13 +370,13 @@ TEST_F(FloorCheckTest, EveryChallengeLevelShowsWhatThePlayerClicks) {
 TEST_F(FloorCheckTest, TheShopTutorialsArrowsStandBesideTheTabCardAndButtonTheyName) {
     const struct {
         int week;
-        std::vector<int> upgrades;
+        std::vector<UpgradeId> upgrades;
     } kShops[] = {{1, {}}, {30, {kUpgradeExoticFishTank}}};
     using enum ShopTargetKind;
     std::vector<PointerRow> rows;
     for (const auto& shop : kShops) {
         ShopWorld& w = StoryWeek(shop.week);
-        for (int upgrade : shop.upgrades)
+        for (UpgradeId upgrade : shop.upgrades)
             w.SetUpgradeFlag(upgrade, true, true);
         w.AddCash(500);
         w.mTutorial.SetDone(kTutorialBase, true);
