@@ -33,19 +33,22 @@ TW_ALWAYS_INLINE U16x16 Div255x(U16x16 t) {
     return (t + (t >> 8)) >> 8;
 }
 
-TW_ALWAYS_INLINE U32x8 Load8(const uint32_t* p) {
-    U32x8 v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-TW_ALWAYS_INLINE void Store8(uint32_t* p, U32x8 v) { std::memcpy(p, &v, sizeof v); }
+// Pixels at any 4-byte boundary, read and written as plain loads and stores: a memcpy of 16 or
+// more bytes can stay a library call under the address sanitizer, checked out of line on every
+// group of pixels.
+typedef uint32_t U32x8Unaligned __attribute__((vector_size(32), aligned(4), may_alias));
+typedef uint32_t U32x4Unaligned __attribute__((vector_size(16), aligned(4), may_alias));
+typedef uint64_t U64Unaligned __attribute__((aligned(4), may_alias));
+
+TW_ALWAYS_INLINE U32x8 Load8(const uint32_t* p) { return *reinterpret_cast<const U32x8Unaligned*>(p); }
+TW_ALWAYS_INLINE void Store8(uint32_t* p, U32x8 v) { *reinterpret_cast<U32x8Unaligned*>(p) = v; }
 
 // Up to seven pixels in fixed-size pieces, which the compiler copies inline (a library call
 // costs more than the pixels in the short spans of particles and text).
 TW_ALWAYS_INLINE void CopyFew(uint32_t* to, const uint32_t* from, int count) {
     int at = 0;
     if (count & 4) {
-        std::memcpy(to, from, 4 * sizeof(uint32_t));
+        *reinterpret_cast<U32x4Unaligned*>(to) = *reinterpret_cast<const U32x4Unaligned*>(from);
         at = 4;
     }
     if (count & 2) {
@@ -54,6 +57,13 @@ TW_ALWAYS_INLINE void CopyFew(uint32_t* to, const uint32_t* from, int count) {
     }
     if (count & 1)
         to[at] = from[at];
+}
+
+// A span's last pixels into a group of eight, the rest transparent (stored as a vector: zeroing the
+// array would be a memset call under the address sanitizer).
+TW_ALWAYS_INLINE void PadFew(uint32_t* group, const uint32_t* from, int count) {
+    Store8(group, U32x8{});
+    CopyFew(group, from, count);
 }
 
 // Asks for a row further down the target ahead of time (address arithmetic on integers: the row
@@ -96,8 +106,7 @@ TW_ALWAYS_INLINE void Span8(uint32_t* dp, const uint32_t* sp, const SpanConstant
     if (k.fromTexel && kBlend != SpanBlend::None) {
         // A run of fully transparent texels changes nothing (blended by 0, or refused by the
         // alpha test).
-        uint64_t q[4];
-        std::memcpy(q, sp, sizeof q);
+        const U64Unaligned* q = reinterpret_cast<const U64Unaligned*>(sp);
         if (((q[0] | q[1] | q[2] | q[3]) & 0xFF000000FF000000ull) == 0)
             return;
         // A run of opaque texels over is a copy.
@@ -192,10 +201,10 @@ TW_ALWAYS_INLINE void VectorSpan(uint32_t* dst, const uint32_t* src, int n, cons
     for (; i + 8 <= n; i += 8)
         Span8<kBlend, kModulate>(dst + i, src + i, k);
     if (i < n) {
-        uint32_t s8[8] = {}, d8[8] = {};
+        uint32_t s8[8], d8[8];
         const int rest = n - i;
-        CopyFew(s8, src + i, rest);
-        CopyFew(d8, dst + i, rest);
+        PadFew(s8, src + i, rest);
+        PadFew(d8, dst + i, rest);
         Span8<kBlend, kModulate>(d8, s8, k);
         CopyFew(dst + i, d8, rest);
     }
@@ -215,11 +224,11 @@ TW_ALWAYS_INLINE void VectorMixedSpans(const MixedSpan* spans, int count, const 
                                                     k);
         if (i < span.n) {
             // The rest on copies padded to eight (transparent padding, which no kernel writes back).
-            uint32_t top[8] = {}, bottom[8] = {}, d8[8] = {};
+            uint32_t top[8], bottom[8], d8[8];
             const int rest = span.n - i;
-            CopyFew(top, span.top + i, rest);
-            CopyFew(bottom, span.bottom + i, rest);
-            CopyFew(d8, span.dst + i, rest);
+            PadFew(top, span.top + i, rest);
+            PadFew(bottom, span.bottom + i, rest);
+            PadFew(d8, span.dst + i, rest);
             MixedSpan8<kBlend, kModulate, kAllZero>(d8, Load8(top), Load8(bottom), w, iw, k);
             CopyFew(span.dst + i, d8, rest);
         }
