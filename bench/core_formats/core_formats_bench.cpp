@@ -1,6 +1,7 @@
-// Throughput of the engine core's data formats on inputs of the sizes the game uses.
+// Throughput of the engine core's data formats on inputs of the sizes the game uses, and of the log.
 #include "engine/core/cipher.h"
 #include "engine/core/global_settings.h"
+#include "engine/core/log.h"
 #include "engine/core/path_map.h"
 #include "engine/core/prefs.h"
 #include "engine/core/string_table.h"
@@ -88,6 +89,20 @@ void BM_PrefsSave(benchmark::State& state) {
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_PrefsSave);
+
+// One line of the kind a missing asset writes, in a folder as long as a player's; the log wraps
+// as it fills, so every iteration costs the same.
+void BM_LogLine(benchmark::State& state) {
+    const std::string folder = std::filesystem::temp_directory_path().string() + "/tw_bench_log_" +
+                               std::to_string(getpid()) + "/l'atelier de Zo\xc3\xa9/furrowdale/user data";
+    std::filesystem::create_directories(folder);
+    SetLogFolder(folder.c_str());
+    for (auto _ : state)
+        LogPrintf("TTexture::Get: Failed to load %s", "pictures/shop/fittings/aquarium_large_front.png");
+    SetLogFolder(nullptr);
+    std::filesystem::remove_all(std::filesystem::path(folder).parent_path().parent_path().parent_path());
+}
+BENCHMARK(BM_LogLine);
 
 }  // namespace
 
