@@ -97,9 +97,11 @@ void LogPrintf(const char* format, ...) {
     LogState& state = TheLog();
     if (state.path.empty())
         return;
-    FILE* file = std::fopen(state.path.c_str(), "r+");
+    // "e": a program the game starts (the browser) while a line is being written does not keep the
+    // log open.
+    FILE* file = std::fopen(state.path.c_str(), "r+e");
     if (!file)
-        file = std::fopen(state.path.c_str(), "w");
+        file = std::fopen(state.path.c_str(), "we");
     if (!file) {
         ShowFailureOnce(state, "The log file " + state.path + " cannot be written (" + std::strerror(errno) + ")");
         return;
