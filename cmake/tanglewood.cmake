@@ -24,8 +24,8 @@
 # each file's compile time (tw_precompile_headers). gcc 12 builds its libraries without: through
 # its precompiled headers it reports false array-bounds faults inside <string> at -O2 that it does
 # not report without them, which -Werror turns into failures. Its test programs, built -O0, where
-# that warning is not made, take theirs. Configure with -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON to check that each
-# file still includes what it uses.
+# that warning is not made, take theirs. Configure with -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON to
+# check that each file still includes what it uses.
 set(TW_PCH_HEADERS <algorithm> <atomic> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring>
     <functional> <list> <map> <memory> <mutex> <string> <vector>)
 set(TW_TEST_PCH_HEADERS ${TW_PCH_HEADERS} <chrono> <filesystem> <fstream> <sstream> <thread> <gtest/gtest.h>)
