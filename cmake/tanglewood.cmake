@@ -21,34 +21,62 @@
 #
 # With clang every C++ target precompiles the standard headers most sources include (the
 # engine's headers are mostly those), and every test executable GoogleTest too: they are most of
-# each file's compile time. gcc 12 builds without: through its precompiled headers it reports
-# false array-bounds faults inside <string> that it does not report without them, which -Werror
-# turns into failures. Configure with -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON to check that each
-# file still includes what it uses.
+# each file's compile time (tw_precompile_headers). gcc 12 builds its libraries without: through
+# its precompiled headers it reports false array-bounds faults inside <string> at -O2 that it does
+# not report without them, which -Werror turns into failures. Its test programs, built -O0, where
+# that warning is not made, take theirs. Configure with -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON to
+# check that each file still includes what it uses.
 set(TW_PCH_HEADERS <algorithm> <atomic> <cmath> <cstddef> <cstdint> <cstdio> <cstdlib> <cstring>
     <functional> <list> <map> <memory> <mutex> <string> <vector>)
 set(TW_TEST_PCH_HEADERS ${TW_PCH_HEADERS} <chrono> <filesystem> <fstream> <sstream> <thread> <gtest/gtest.h>)
 
-# Precompiles the standard headers (TESTS: and GoogleTest) for the C++ sources of a target.
+# Precompiles the standard headers (TESTS: and GoogleTest) for the C++ sources of a target. Every
+# library shares one precompiled header and every test program another (built -O0, as the tests'
+# own code is): building one for each of thirty targets cost a tenth of the sanitizer build. The
+# compiler takes a shared one only where the flags that shape it match (optimisation, sanitizers,
+# macros it was built with), which the flavour's flags and these targets' make so.
 #   tw_precompile_headers(TARGET name [TESTS])
 function(tw_precompile_headers)
     cmake_parse_arguments(A "TESTS" "TARGET" "" ${ARGN})
-    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND NOT (A_TESTS AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU"))
         return()
     endif()
     if(A_TESTS)
-        set(headers ${TW_TEST_PCH_HEADERS})
+        set(shared tw_test_pch)
     else()
-        set(headers ${TW_PCH_HEADERS})
+        set(shared tw_library_pch)
     endif()
-    # C sources get none; ">" inside a generator expression is written $<ANGLE-R>.
-    set(cxx "")
-    foreach(header ${headers})
-        string(REPLACE ">" "$<ANGLE-R>" header "${header}")
-        list(APPEND cxx "$<$<COMPILE_LANGUAGE:CXX>:${header}>")
-    endforeach()
-    target_precompile_headers(${A_TARGET} PRIVATE ${cxx})
+    if(NOT TARGET ${shared})
+        if(A_TESTS)
+            set(headers ${TW_TEST_PCH_HEADERS})
+        else()
+            set(headers ${TW_PCH_HEADERS})
+        endif()
+        # C sources get none; ">" inside a generator expression is written $<ANGLE-R>.
+        set(cxx "")
+        foreach(header ${headers})
+            string(REPLACE ">" "$<ANGLE-R>" header "${header}")
+            list(APPEND cxx "$<$<COMPILE_LANGUAGE:CXX>:${header}>")
+        endforeach()
+        add_library(${shared} OBJECT ${TW_PCH_SOURCE})
+        target_precompile_headers(${shared} PRIVATE ${cxx})
+        # Built with the macros every library and test is (SDL's -D_REENTRANT among them).
+        target_link_libraries(${shared} PRIVATE tw_sdl_headers)
+        if(A_TESTS)
+            target_link_libraries(${shared} PRIVATE GTest::gtest GTest::gmock)
+            target_compile_options(${shared} PRIVATE -O0)
+            tw_no_fuzz_coverage(${shared})
+        endif()
+    endif()
+    target_precompile_headers(${A_TARGET} REUSE_FROM ${shared})
+    # The shared headers are C++'s: a target's C sources go without.
+    get_target_property(sources ${A_TARGET} SOURCES)
+    list(FILTER sources INCLUDE REGEX "\\.c$")
+    if(sources)
+        set_source_files_properties(${sources} TARGET_DIRECTORY ${A_TARGET} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    endif()
 endfunction()
+set(TW_PCH_SOURCE ${CMAKE_CURRENT_LIST_DIR}/pch.cpp)
 
 # Registers a GoogleTest executable's cases with CTest, run headless in its build folder.
 # Normally each case is a CTest test of its own (one process each, so a case never depends on

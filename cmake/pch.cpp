@@ -1,0 +1,1 @@
+// The shared precompiled headers are built beside this otherwise empty source.
