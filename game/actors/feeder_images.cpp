@@ -51,18 +51,18 @@ FeederImages::FeederImages(ShopWorld* world) : mWorld(world) {
 
 int FeederImages::FeederSetOf(int cageKind) {
     switch (cageKind) {
-    case kCageFishTank:
-    case kCageExoticFishTank:
-    case kCageUltraFishTank:
+    case kUpgradeFishTank:
+    case kUpgradeExoticFishTank:
+    case kUpgradeUltraFishTank:
         return 0;
-    case kCageBirdCage:
-    case kCageExoticBirdCage:
+    case kUpgradeBirdCage:
+    case kUpgradeExoticBirdCage:
         return 1;
-    case kCageKittyPen:
+    case kUpgradeKittyPen:
         return 2;
-    case kCagePuppyPen:
+    case kUpgradePuppyPen:
         return 3;
-    case kCageHedgehogPen:
+    case kUpgradeHedgehogPen:
         return 5;
     default:
         return 4;

@@ -25,23 +25,23 @@ struct CageLook {
     TVec2 feederOffset;
 };
 const CageLook kCageLooks[] = {
-    {kCageFishTank, "cages/fishtank", false, "fish", nullptr, false, {0, 0}, {-42, 65}},
-    {kCageExoticFishTank, "cages/fishtank", false, "fish", nullptr, false, {0, 0}, {-42, 65}},
-    {kCageUltraFishTank, "cages/ultra_tank", false, "fish", nullptr, false, {0, 0}, {-42, 65}},
-    {kCageBirdCage, "cages/birdcage", false, "bird", nullptr, false, {0, 0}, {30, 140}},
+    {kUpgradeFishTank, "cages/fishtank", false, "fish", nullptr, false, {0, 0}, {-42, 65}},
+    {kUpgradeExoticFishTank, "cages/fishtank", false, "fish", nullptr, false, {0, 0}, {-42, 65}},
+    {kUpgradeUltraFishTank, "cages/ultra_tank", false, "fish", nullptr, false, {0, 0}, {-42, 65}},
+    {kUpgradeBirdCage, "cages/birdcage", false, "bird", nullptr, false, {0, 0}, {30, 140}},
     // The big cage's bowl and hopper stand on the tray's right end, before no bird's perch place.
-    {kCageExoticBirdCage, "cages/large_birdcage", false, "bird", nullptr, false, {-30, -37}, {80, 108}},
+    {kUpgradeExoticBirdCage, "cages/large_birdcage", false, "bird", nullptr, false, {-30, -37}, {80, 108}},
     // The small pens' bowl and hopper stand on the floor's right end, the hopper's foot clear of
     // the back-right wall; the puppies' bowl and hopper stand inside the back-left fence.
-    {kCageHamsterPen, "cages/hedge_cage", true, "hamster", "cages/hedge_cage.way", true, {0, 30}, {38, 98}},
-    {kCagePuppyPen, "cages/puppypen", true, "puppy", nullptr, true, {0, 0}, {-50, 74}},
+    {kUpgradeHamsterPen, "cages/hedge_cage", true, "hamster", "cages/hedge_cage.way", true, {0, 30}, {38, 98}},
+    {kUpgradePuppyPen, "cages/puppypen", true, "puppy", nullptr, true, {0, 0}, {-50, 74}},
     // The dish, and the hopper right of and behind it, stand in the litter's left corner inside the
     // glass: the kittens' places keep to its right part.
-    {kCageKittyPen, "cages/kittykage", true, "kitty", nullptr, true, {0, 0}, {-57, 156}},
-    {kCageHedgehogPen, "cages/hedge_cage", true, "hedgehog", nullptr, true, {0, 30}, {38, 98}},
+    {kUpgradeKittyPen, "cages/kittykage", true, "kitty", nullptr, true, {0, 0}, {-57, 156}},
+    {kUpgradeHedgehogPen, "cages/hedge_cage", true, "hedgehog", nullptr, true, {0, 30}, {38, 98}},
     // The dish stands in the middle of the floor, its hopper (drawn left of it) behind it: between
     // the rabbits' two left places and their right one, below the deck.
-    {kCageRabbitPen, "cages/bunny_pen", false, "bunny", "cages/hedge_cage.way", false, {0, 0}, {-1, 136}},
+    {kUpgradeRabbitPen, "cages/bunny_pen", false, "bunny", "cages/hedge_cage.way", false, {0, 0}, {-1, 136}},
 };
 
 const CageLook* CageLookOf(UpgradeId kind) {
@@ -58,18 +58,18 @@ const float kCleanRate[kPetSpeciesCount] = {0.015f, 0.025f, 0.02f, 0.025f, 0.01f
 // Auto-feeder and ultrafeeder upgrades of the cages that can have them.
 UpgradeId AutoFeederOf(UpgradeId kind) {
     switch (kind) {
-    case kCageBirdCage:
-    case kCageExoticBirdCage:
+    case kUpgradeBirdCage:
+    case kUpgradeExoticBirdCage:
         return kUpgradeBirdAutoFeeder;
-    case kCagePuppyPen:
+    case kUpgradePuppyPen:
         return kUpgradePuppyAutoFeeder;
-    case kCageKittyPen:
+    case kUpgradeKittyPen:
         return kUpgradeKittenAutoFeeder;
-    case kCageHedgehogPen:
+    case kUpgradeHedgehogPen:
         return kUpgradeHedgehogAutoFeeder;
-    case kCageHamsterPen:
+    case kUpgradeHamsterPen:
         return kUpgradeHamsterAutoFeeder;
-    case kCageRabbitPen:
+    case kUpgradeRabbitPen:
         return kUpgradeRabbitAutoFeeder;
     default: return kNoUpgrade;
     }
@@ -84,23 +84,23 @@ std::shared_ptr<TTexture> Texture(ShopWorld* world, const TString& name) {
 
 const char* CageAuraImageName(UpgradeId kind) {
     switch (kind) {
-    case kCageFishTank:
-    case kCageExoticFishTank:
+    case kUpgradeFishTank:
+    case kUpgradeExoticFishTank:
         return "cages/fishtankaura";
-    case kCageBirdCage:
+    case kUpgradeBirdCage:
         return "cages/birdcageaura";
-    case kCageExoticBirdCage:
+    case kUpgradeExoticBirdCage:
         return "cages/large_birdcageaura";
-    case kCageHamsterPen:
-    case kCageHedgehogPen:
+    case kUpgradeHamsterPen:
+    case kUpgradeHedgehogPen:
         return "cages/ham_hedge_cageaura";
-    case kCagePuppyPen:
+    case kUpgradePuppyPen:
         return "cages/puppypenaura";
-    case kCageKittyPen:
+    case kUpgradeKittyPen:
         return "cages/kittykageaura";
-    case kCageRabbitPen:
+    case kUpgradeRabbitPen:
         return "cages/bunny_penaura";
-    case kCageUltraFishTank:
+    case kUpgradeUltraFishTank:
         return "cages/ultra_tankaura";
     case kUpgradePegboard:
         return "accessories/accessory_standaura";
@@ -152,7 +152,7 @@ FRPetCage::FRPetCage(ShopWorld* world, UpgradeId upgradeId, int foodKind, int cl
 
     const TString wayFile = look->wayFile ? TString(look->wayFile) : TString::Format("%s.way", image.CStr());
     // Only kittens have jump pictures: the puppy pen's moves are all plain walks.
-    mWayMap.Load(wayFile, upgradeId != kCagePuppyPen, look->walking);
+    mWayMap.Load(wayFile, upgradeId != kUpgradePuppyPen, look->walking);
 }
 
 TRect FRPetCage::SpriteBounds() const { return mSprite ? mSprite->GetBounds(DrawParams(), -1) : TRect(); }
@@ -319,7 +319,8 @@ void FRPetCage::PlaceOverlays() {
 }
 
 bool FRPetCage::IsFish() const {
-    return mUpgradeId == kCageFishTank || mUpgradeId == kCageExoticFishTank || mUpgradeId == kCageUltraFishTank;
+    return mUpgradeId == kUpgradeFishTank || mUpgradeId == kUpgradeExoticFishTank ||
+           mUpgradeId == kUpgradeUltraFishTank;
 }
 
 void FRPetCage::TakeDecay(float& level, float decay) const { level = level - decay > 0 ? level - decay : 0.0f; }
@@ -347,17 +348,18 @@ void FRPetCage::Update() {
     }
     if (IsFish() && snails && mWorld->GetTicks() % 20u == 0)
         StepSnails();
-    if (!ultra && mUpgradeId != kCageUltraFishTank) {
+    if (!ultra && mUpgradeId != kUpgradeUltraFishTank) {
         if (HasAutoFeeder() && mReserve > 0)
             TakeDecay(mReserve, foodDecay);
         else
             TakeDecay(mFood, foodDecay);
     }
-    const bool selfCleaning = mUpgradeId == kCageKittyPen && mWorld->HasUpgrade(kUpgradeSelfCleaningLitter);
-    if (mUpgradeId != kCageUltraFishTank && !selfCleaning)
+    const bool selfCleaning = mUpgradeId == kUpgradeKittyPen && mWorld->HasUpgrade(kUpgradeSelfCleaningLitter);
+    if (mUpgradeId != kUpgradeUltraFishTank && !selfCleaning)
         TakeDecay(mCleanliness, cleanDecay);
 
-    if (NeedsCareSoon() && mWorld->Rand() % 100 == 0 && mUpgradeId != kCagePuppyPen && mUpgradeId != kCageKittyPen)
+    if (NeedsCareSoon() && mWorld->Rand() % 100 == 0 && mUpgradeId != kUpgradePuppyPen &&
+        mUpgradeId != kUpgradeKittyPen)
         for (FRSalePet* pet : mPets)
             if (pet && pet->GetAvailableCount() > 0) {
                 pet->PlayCrySound();
@@ -391,9 +393,10 @@ bool FRPetCage::HoldsEscapeeOfThisCage() const {
 bool FRPetCage::IsEnabled() {
     if (!mWorld)
         return false;
-    if (mUpgradeId == kCageBirdCage && mWorld->HasUpgrade(kCageExoticBirdCage))
+    if (mUpgradeId == kUpgradeBirdCage && mWorld->HasUpgrade(kUpgradeExoticBirdCage))
         return false;
-    if ((mUpgradeId == kCageFishTank || mUpgradeId == kCageExoticFishTank) && mWorld->HasUpgrade(kCageUltraFishTank))
+    if ((mUpgradeId == kUpgradeFishTank || mUpgradeId == kUpgradeExoticFishTank) &&
+        mWorld->HasUpgrade(kUpgradeUltraFishTank))
         return false;
     return mWorld->HasUpgrade(mUpgradeId);
 }
@@ -402,8 +405,8 @@ bool FRPetCage::CanInteract() {
     if (!IsEnabled())
         return false;
     FRShopKeeper& keeper = mWorld->mKeeper;
-    const std::optional<PetSpecies> penSpecies = mUpgradeId == kCagePuppyPen   ? PetSpecies::kPuppy
-                                                 : mUpgradeId == kCageKittyPen ? std::optional(PetSpecies::kKitten)
+    const std::optional<PetSpecies> penSpecies = mUpgradeId == kUpgradePuppyPen   ? PetSpecies::kPuppy
+                                                 : mUpgradeId == kUpgradeKittyPen ? std::optional(PetSpecies::kKitten)
                                                                                : std::nullopt;
     if (penSpecies)
         for (FRActor* item : {keeper.GetFirstHeldItem(), keeper.GetSecondHeldItem()})
@@ -427,21 +430,21 @@ void FRPetCage::GetBounds(TRect& rect) {
     rect = SpriteBounds();
     const int w = rect.right - rect.left, h = rect.bottom - rect.top;
     switch (mUpgradeId) {
-    case kCageBirdCage:
+    case kUpgradeBirdCage:
         rect = TRect(rect.left + w / 7, rect.top + h / 10, rect.right - w / 7, rect.bottom - h / 10);
         break;
-    case kCageExoticBirdCage:
+    case kUpgradeExoticBirdCage:
         rect = TRect(rect.left + w / 10, rect.top + h / 10, rect.right, rect.bottom - h / 10);
         break;
-    case kCageHamsterPen:
-    case kCageHedgehogPen:
-    case kCageRabbitPen:
+    case kUpgradeHamsterPen:
+    case kUpgradeHedgehogPen:
+    case kUpgradeRabbitPen:
         rect = TRect(rect.left + w / 7, rect.top + h / 10, rect.right - w / 10, rect.bottom - h / 10);
         break;
-    case kCagePuppyPen:
+    case kUpgradePuppyPen:
         rect = TRect(rect.left + w / 10, rect.top + h / 7, rect.right - w / 20, rect.bottom);
         break;
-    case kCageKittyPen:
+    case kUpgradeKittyPen:
         rect = TRect(rect.left, rect.top + h / 3, rect.right, rect.bottom);
         break;
     default:
@@ -450,7 +453,7 @@ void FRPetCage::GetBounds(TRect& rect) {
 }
 
 bool FRPetCage::HitTest(const TVec2& point, const DrawParams& params, int threshold) {
-    if (mUpgradeId == kCageExoticBirdCage || mUpgradeId == kCagePuppyPen || mUpgradeId == kCageKittyPen) {
+    if (mUpgradeId == kUpgradeExoticBirdCage || mUpgradeId == kUpgradePuppyPen || mUpgradeId == kUpgradeKittyPen) {
         TRect r;
         GetBounds(r);
         return float(r.left) <= point.x && point.x < float(r.right) && float(r.top) <= point.y &&
@@ -475,10 +478,10 @@ PerchLine FRPetCage::GetSlotLine(int slot, PetSpecies species) {
         // lower edge.
         static const int kExotic[3][4] = {{45, 58, 92, 46}, {45, 83, 92, 71}, {45, 102, 92, 90}};
         static const int kTank[3][4] = {{57, 51, 104, 39}, {57, 75, 104, 63}, {57, 92, 104, 80}};
-        const int(*lines)[4] = mUpgradeId == kCageUltraFishTank ? kUltra
-                               : mUpgradeId == kCageExoticFishTank ? kExotic
+        const int(*lines)[4] = mUpgradeId == kUpgradeUltraFishTank ? kUltra
+                               : mUpgradeId == kUpgradeExoticFishTank ? kExotic
                                                                    : kTank;
-        const int count = mUpgradeId == kCageUltraFishTank ? 5 : 3;
+        const int count = mUpgradeId == kUpgradeUltraFishTank ? 5 : 3;
         if (known && slot < count)
             segment(lines[slot][0], lines[slot][1], lines[slot][2], lines[slot][3]);
         else
@@ -490,9 +493,9 @@ PerchLine FRPetCage::GetSlotLine(int slot, PetSpecies species) {
         // large cage overhangs the picture's right edge: its far bird perches short of it.
         static const int kExotic[4][2] = {{58, 83}, {100, 70}, {142, 57}, {164, 49}};
         static const int kCage[2][2] = {{70, 92}, {100, 82}};
-        if (mUpgradeId == kCageExoticBirdCage && known && slot < 4)
+        if (mUpgradeId == kUpgradeExoticBirdCage && known && slot < 4)
             point(kExotic[slot][0], kExotic[slot][1]);
-        else if (mUpgradeId != kCageExoticBirdCage && known && slot < 2)
+        else if (mUpgradeId != kUpgradeExoticBirdCage && known && slot < 2)
             point(kCage[slot][0], kCage[slot][1]);
         else
             point(0, 0);

@@ -12,19 +12,8 @@
 class FRSalePet;
 class TTexture;
 
-// Cage kinds are the ids of the upgrades that provide them; the world's cage slots (kCageSlot*
-// in game/core/shop_slots.h) follow another order.
-constexpr UpgradeId kCageFishTank = kUpgradeFishTank;
-constexpr UpgradeId kCageExoticFishTank = kUpgradeExoticFishTank;
-constexpr UpgradeId kCageBirdCage = kUpgradeBirdCage;
-constexpr UpgradeId kCageExoticBirdCage = kUpgradeExoticBirdCage;
-constexpr UpgradeId kCageHamsterPen = kUpgradeHamsterPen;
-constexpr UpgradeId kCagePuppyPen = kUpgradePuppyPen;
-constexpr UpgradeId kCageKittyPen = kUpgradeKittyPen;
-constexpr UpgradeId kCageHedgehogPen = kUpgradeHedgehogPen;
-constexpr UpgradeId kCageRabbitPen = kUpgradeRabbitPen;
-constexpr UpgradeId kCageUltraFishTank = kUpgradeUltraFishTank;
-
+// A cage's kind is the id of the upgrade that provides it; the world's cage slots (kCageSlot* in
+// game/core/shop_slots.h) follow another order.
 // The aura picture of a cage or station kind ("" for a kind without one).
 const char* CageAuraImageName(UpgradeId kind);
 

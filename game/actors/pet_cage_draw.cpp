@@ -25,19 +25,19 @@ TRect ClampRectToScreen(TRect r) {
 
 int FRPetCage::GetLayerOrder(Layer order[4]) const {
     switch (mUpgradeId) {
-    case kCageUltraFishTank:
+    case kUpgradeUltraFishTank:
         order[0] = kLayerPets;
         order[1] = kLayerForeground;
         return 2;
-    case kCageFishTank:
-    case kCageExoticFishTank:
-    case kCageExoticBirdCage:
+    case kUpgradeFishTank:
+    case kUpgradeExoticFishTank:
+    case kUpgradeExoticBirdCage:
         order[0] = kLayerDirt;
         order[1] = kLayerPets;
         order[2] = kLayerForeground;
         order[3] = kLayerFeeder;
         return 4;
-    case kCagePuppyPen:
+    case kUpgradePuppyPen:
         order[0] = kLayerDirt;
         order[1] = kLayerFeeder;
         order[2] = kLayerPets;
@@ -172,7 +172,7 @@ void FRPetCage::DrawFeeder() {
         return;
     mWorld->mFeederImages.Draw(FeederImages::FeederSetOf(mUpgradeId), mFeederPoint + mWorld->GetViewOffset(),
                                mFood / kFull, mReserve / kFull, HasAutoFeeder(), HasUltraFeeder(),
-                               mUpgradeId == kCageRabbitPen, 1.0f - float(mFedCounter) / 60.0f);
+                               mUpgradeId == kUpgradeRabbitPen, 1.0f - float(mFedCounter) / 60.0f);
 }
 
 void FRPetCage::DrawStatusIcon() {

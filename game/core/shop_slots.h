@@ -5,16 +5,16 @@
 
 // Slots of ShopWorld::mCages. They follow the floor, not the upgrade ids: a cage's kind (kCage*,
 // its upgrade id) sits beside each slot.
-constexpr int kCageSlotFishTank = 0;        // kind kCageFishTank (0)
-constexpr int kCageSlotExoticFishTank = 1;  // kind kCageExoticFishTank (1)
-constexpr int kCageSlotUltraFishTank = 2;   // kind kCageUltraFishTank (20)
-constexpr int kCageSlotBirdCage = 3;        // kind kCageBirdCage (2)
-constexpr int kCageSlotExoticBirdCage = 4;  // kind kCageExoticBirdCage (3)
-constexpr int kCageSlotPuppyPen = 5;        // kind kCagePuppyPen (5)
-constexpr int kCageSlotKittyPen = 6;        // kind kCageKittyPen (6)
-constexpr int kCageSlotHedgehogPen = 7;     // kind kCageHedgehogPen (7)
-constexpr int kCageSlotHamsterPen = 8;      // kind kCageHamsterPen (4)
-constexpr int kCageSlotRabbitPen = 9;       // kind kCageRabbitPen (8)
+constexpr int kCageSlotFishTank = 0;        // kind kUpgradeFishTank (0)
+constexpr int kCageSlotExoticFishTank = 1;  // kind kUpgradeExoticFishTank (1)
+constexpr int kCageSlotUltraFishTank = 2;   // kind kUpgradeUltraFishTank (20)
+constexpr int kCageSlotBirdCage = 3;        // kind kUpgradeBirdCage (2)
+constexpr int kCageSlotExoticBirdCage = 4;  // kind kUpgradeExoticBirdCage (3)
+constexpr int kCageSlotPuppyPen = 5;        // kind kUpgradePuppyPen (5)
+constexpr int kCageSlotKittyPen = 6;        // kind kUpgradeKittyPen (6)
+constexpr int kCageSlotHedgehogPen = 7;     // kind kUpgradeHedgehogPen (7)
+constexpr int kCageSlotHamsterPen = 8;      // kind kUpgradeHamsterPen (4)
+constexpr int kCageSlotRabbitPen = 9;       // kind kUpgradeRabbitPen (8)
 constexpr int kCageSlotCount = 10;
 
 // Slots of ShopWorld::mTools: the supply stacks, in the order the floor lists them.

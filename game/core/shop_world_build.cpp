@@ -55,11 +55,16 @@ const struct {
     UpgradeId kind;
     int food, cleaning;
 } kCageArgs[kCageSlotCount] = {
-    {kCageFishTank, kSupplyFishFood, kSupplyVacuumPump},      {kCageExoticFishTank, kSupplyFishFood, kSupplyVacuumPump},
-    {kCageUltraFishTank, kSupplyFishFood, kSupplyVacuumPump}, {kCageBirdCage, kSupplyBirdSeed, kSupplyNewspaper},
-    {kCageExoticBirdCage, kSupplyBirdSeed, kSupplyNewspaper}, {kCagePuppyPen, kSupplyDogFood, kSupplyNewspaper},
-    {kCageKittyPen, kSupplyCatFood, kSupplyKittyLitter},      {kCageHedgehogPen, kSupplyCatFood, kSupplyShavings},
-    {kCageHamsterPen, kSupplySmallFood, kSupplyShavings},     {kCageRabbitPen, kSupplySmallFood, kSupplyShavings}};
+    {kUpgradeFishTank, kSupplyFishFood, kSupplyVacuumPump},
+    {kUpgradeExoticFishTank, kSupplyFishFood, kSupplyVacuumPump},
+    {kUpgradeUltraFishTank, kSupplyFishFood, kSupplyVacuumPump},
+    {kUpgradeBirdCage, kSupplyBirdSeed, kSupplyNewspaper},
+    {kUpgradeExoticBirdCage, kSupplyBirdSeed, kSupplyNewspaper},
+    {kUpgradePuppyPen, kSupplyDogFood, kSupplyNewspaper},
+    {kUpgradeKittyPen, kSupplyCatFood, kSupplyKittyLitter},
+    {kUpgradeHedgehogPen, kSupplyCatFood, kSupplyShavings},
+    {kUpgradeHamsterPen, kSupplySmallFood, kSupplyShavings},
+    {kUpgradeRabbitPen, kSupplySmallFood, kSupplyShavings}};
 
 }  // namespace
 

@@ -112,17 +112,17 @@ FRActor* ShopWorld::FindObjectByName(const TString& name) {
 
 FRActor* ShopWorld::GetCageByKind(UpgradeId upgradeId) {
     switch (upgradeId) {
-    case kCageFishTank: return &mCages[kCageSlotFishTank];
-    case kCageExoticFishTank: return &mCages[kCageSlotExoticFishTank];
-    case kCageBirdCage: return &mCages[kCageSlotBirdCage];
-    case kCageExoticBirdCage: return &mCages[kCageSlotExoticBirdCage];
-    case kCageHamsterPen: return &mCages[kCageSlotHamsterPen];
-    case kCagePuppyPen: return &mCages[kCageSlotPuppyPen];
-    case kCageKittyPen: return &mCages[kCageSlotKittyPen];
-    case kCageHedgehogPen: return &mCages[kCageSlotHedgehogPen];
-    case kCageRabbitPen: return &mCages[kCageSlotRabbitPen];
+    case kUpgradeFishTank: return &mCages[kCageSlotFishTank];
+    case kUpgradeExoticFishTank: return &mCages[kCageSlotExoticFishTank];
+    case kUpgradeBirdCage: return &mCages[kCageSlotBirdCage];
+    case kUpgradeExoticBirdCage: return &mCages[kCageSlotExoticBirdCage];
+    case kUpgradeHamsterPen: return &mCages[kCageSlotHamsterPen];
+    case kUpgradePuppyPen: return &mCages[kCageSlotPuppyPen];
+    case kUpgradeKittyPen: return &mCages[kCageSlotKittyPen];
+    case kUpgradeHedgehogPen: return &mCages[kCageSlotHedgehogPen];
+    case kUpgradeRabbitPen: return &mCages[kCageSlotRabbitPen];
     case kUpgradeCleanBot: return &mCleanBot;
-    case kCageUltraFishTank: return &mCages[kCageSlotUltraFishTank];
+    case kUpgradeUltraFishTank: return &mCages[kCageSlotUltraFishTank];
     case kUpgradeWaterStation: return &mBowlDispenser;
     case kUpgradeVetStation: return &mVetStation;
     case kUpgradeGravelStation: return &mGravelDispenser;

@@ -98,7 +98,7 @@ TEST_F(ArrivalTest, OnlyATargetOneStepAwayIsActedOn) {
 }
 
 TEST_F(ArrivalTest, CagePutsBackEveryCarriedPetOfItsKindsWithOneSound) {
-    FRPetCage cage = Cage(kCageFishTank, kSupplyFishFood, kSupplyVacuumPump);
+    FRPetCage cage = Cage(kUpgradeFishTank, kSupplyFishFood, kSupplyVacuumPump);
     FRSalePet red = Pet(PetSpecies::kFish, PetColour::kRed, 18), blue = Pet(PetSpecies::kFish, PetColour::kBlue, 20);
     FRSalePet carriedRed = Pet(PetSpecies::kFish, PetColour::kRed, 0),
               alsoRed = Pet(PetSpecies::kFish, PetColour::kRed, 0);
@@ -154,7 +154,7 @@ TEST_F(ArrivalTest, PetsAreTakenOnlyFromAFedCleanCageAndChallengeCountsNothing) 
         {"challenge mode", 1.0f, 1.0f, true, true, 5},
     };
     for (const Case& c : cases) {
-        FRPetCage cage = Cage(kCageHamsterPen, kSupplySmallFood, kSupplyShavings);
+        FRPetCage cage = Cage(kUpgradeHamsterPen, kSupplySmallFood, kSupplyShavings);
         FRSalePet pet = Pet(PetSpecies::kHamster, PetColour::kGreen, 5);
         Seat(Beside(cage), pet);
         cage.SetFood(c.food);

@@ -27,13 +27,13 @@ struct Supplies {
 };
 Supplies SuppliesOf(UpgradeId kind) {
     switch (kind) {
-    case kCageBirdCage:
-    case kCageExoticBirdCage: return {kSupplyBirdSeed, kSupplyNewspaper};
-    case kCagePuppyPen: return {kSupplyDogFood, kSupplyNewspaper};
-    case kCageKittyPen: return {kSupplyCatFood, kSupplyKittyLitter};
-    case kCageHedgehogPen: return {kSupplyCatFood, kSupplyShavings};
-    case kCageHamsterPen:
-    case kCageRabbitPen: return {kSupplySmallFood, kSupplyShavings};
+    case kUpgradeBirdCage:
+    case kUpgradeExoticBirdCage: return {kSupplyBirdSeed, kSupplyNewspaper};
+    case kUpgradePuppyPen: return {kSupplyDogFood, kSupplyNewspaper};
+    case kUpgradeKittyPen: return {kSupplyCatFood, kSupplyKittyLitter};
+    case kUpgradeHedgehogPen: return {kSupplyCatFood, kSupplyShavings};
+    case kUpgradeHamsterPen:
+    case kUpgradeRabbitPen: return {kSupplySmallFood, kSupplyShavings};
     default: return {kSupplyFishFood, kSupplyVacuumPump};
     }
 }
@@ -107,10 +107,10 @@ TEST_F(PetCageTest, PetsUseUpFoodAndCleanlinessBySpeciesAndUpgrades) {
         float food, reserve, clean;  // after 100 ticks
     };
     const Case cases[] = {
-        {"a puppy", kCagePuppyPen, PetSpecies::kPuppy, 1, {kUpgradePuppyPen}, {}, 993, 1000, 997.5f},
-        {"five fish", kCageFishTank, PetSpecies::kFish, 5, {kUpgradeFishTank}, {}, 980, 1000, 992.5f},
+        {"a puppy", kUpgradePuppyPen, PetSpecies::kPuppy, 1, {kUpgradePuppyPen}, {}, 993, 1000, 997.5f},
+        {"five fish", kUpgradeFishTank, PetSpecies::kFish, 5, {kUpgradeFishTank}, {}, 980, 1000, 992.5f},
         {"super fish food halves the fish's food",
-         kCageFishTank,
+         kUpgradeFishTank,
          PetSpecies::kFish,
          5,
          {kUpgradeFishTank},
@@ -119,7 +119,7 @@ TEST_F(PetCageTest, PetsUseUpFoodAndCleanlinessBySpeciesAndUpgrades) {
          1000,
          992.5f},
         {"snails halve the fish's dirt",
-         kCageFishTank,
+         kUpgradeFishTank,
          PetSpecies::kFish,
          5,
          {kUpgradeFishTank, kUpgradeSnails},
@@ -128,7 +128,7 @@ TEST_F(PetCageTest, PetsUseUpFoodAndCleanlinessBySpeciesAndUpgrades) {
          1000,
          996.25f},
         {"super fish food is for fish only",
-         kCageBirdCage,
+         kUpgradeBirdCage,
          PetSpecies::kBird,
          2,
          {kUpgradeBirdCage},
@@ -137,7 +137,7 @@ TEST_F(PetCageTest, PetsUseUpFoodAndCleanlinessBySpeciesAndUpgrades) {
          1000,
          995},
         {"the ultra tank keeps itself",
-         kCageUltraFishTank,
+         kUpgradeUltraFishTank,
          PetSpecies::kFish,
          5,
          {kUpgradeUltraFishTank},
@@ -146,7 +146,7 @@ TEST_F(PetCageTest, PetsUseUpFoodAndCleanlinessBySpeciesAndUpgrades) {
          1000,
          1000},
         {"the auto-feeder's reserve goes first",
-         kCagePuppyPen,
+         kUpgradePuppyPen,
          PetSpecies::kPuppy,
          1,
          {kUpgradePuppyPen, kUpgradePuppyAutoFeeder},
@@ -155,7 +155,7 @@ TEST_F(PetCageTest, PetsUseUpFoodAndCleanlinessBySpeciesAndUpgrades) {
          993,
          997.5f},
         {"the ultrafeeder never empties",
-         kCagePuppyPen,
+         kUpgradePuppyPen,
          PetSpecies::kPuppy,
          1,
          {kUpgradePuppyPen, kUpgradePuppyUltraFeeder},
@@ -163,9 +163,9 @@ TEST_F(PetCageTest, PetsUseUpFoodAndCleanlinessBySpeciesAndUpgrades) {
          1000,
          1000,
          997.5f},
-        {"a kitten", kCageKittyPen, PetSpecies::kKitten, 1, {kUpgradeKittyPen}, {}, 995, 1000, 998},
+        {"a kitten", kUpgradeKittyPen, PetSpecies::kKitten, 1, {kUpgradeKittyPen}, {}, 995, 1000, 998},
         {"self cleaning litter",
-         kCageKittyPen,
+         kUpgradeKittyPen,
          PetSpecies::kKitten,
          1,
          {kUpgradeKittyPen, kUpgradeSelfCleaningLitter},
@@ -173,11 +173,11 @@ TEST_F(PetCageTest, PetsUseUpFoodAndCleanlinessBySpeciesAndUpgrades) {
          995,
          1000,
          1000},
-        {"three hamsters", kCageHamsterPen, PetSpecies::kHamster, 3, {kUpgradeHamsterPen}, {}, 992.5f, 1000, 997},
-        {"two rabbits", kCageRabbitPen, PetSpecies::kRabbit, 2, {kUpgradeRabbitPen}, {}, 991, 1000, 996},
-        {"a hedgehog", kCageHedgehogPen, PetSpecies::kHedgehog, 1, {kUpgradeHedgehogPen}, {}, 996, 1000, 998},
+        {"three hamsters", kUpgradeHamsterPen, PetSpecies::kHamster, 3, {kUpgradeHamsterPen}, {}, 992.5f, 1000, 997},
+        {"two rabbits", kUpgradeRabbitPen, PetSpecies::kRabbit, 2, {kUpgradeRabbitPen}, {}, 991, 1000, 996},
+        {"a hedgehog", kUpgradeHedgehogPen, PetSpecies::kHedgehog, 1, {kUpgradeHedgehogPen}, {}, 996, 1000, 998},
         {"reserved pets do not eat",
-         kCageHamsterPen,
+         kUpgradeHamsterPen,
          PetSpecies::kHamster,
          -3,
          {kUpgradeHamsterPen},
@@ -201,7 +201,7 @@ TEST_F(PetCageTest, PetsUseUpFoodAndCleanlinessBySpeciesAndUpgrades) {
 
 TEST_F(PetCageTest, TheReserveEmptiesBeforeTheBowlAndNeverSpillsIntoIt) {
     Own({kUpgradePuppyPen, kUpgradePuppyAutoFeeder});
-    FRPetCage cage = Cage(kCagePuppyPen);
+    FRPetCage cage = Cage(kUpgradePuppyPen);
     cage.AddPet(&Pet(PetSpecies::kPuppy, 1));
     cage.SetFood(0.5001f);  // a full bowl and 0.2 in the feeder
     ASSERT_NEAR(cage.GetReserve(), 0.2f, 1e-3f);
@@ -236,13 +236,13 @@ TEST_F(PetCageTest, SetFoodFillsTheBowlBeforeTheFeeder) {
         Own({kUpgradePuppyPen});
         if (c.autoFeeder)
             Own({kUpgradePuppyAutoFeeder});
-        FRPetCage cage = Cage(kCagePuppyPen);
+        FRPetCage cage = Cage(kUpgradePuppyPen);
         cage.SetFood(c.fraction);
         EXPECT_FLOAT_EQ(cage.GetFood(), c.food) << c.fraction;
         EXPECT_FLOAT_EQ(cage.GetReserve(), c.reserve) << c.fraction;
         EXPECT_FLOAT_EQ(cage.GetFoodTotal(), c.autoFeeder ? c.food + c.reserve : c.food) << c.fraction;
     }
-    FRPetCage cage = Cage(kCagePuppyPen);
+    FRPetCage cage = Cage(kUpgradePuppyPen);
     cage.SetCleanliness(0.25f);
     EXPECT_FLOAT_EQ(cage.GetCleanliness(), 250.0f);
 }
@@ -262,7 +262,7 @@ TEST_F(PetCageTest, FeedingOrCleaningANeedyCageSparklesUnlessSilent) {
         {"cleaned but still hungry", 0.1f, 0.0f, false, false, false},
     };
     for (const Case& c : cases) {
-        FRPetCage cage = Cage(kCageBirdCage);
+        FRPetCage cage = Cage(kUpgradeBirdCage);
         cage.SetFood(c.food);
         cage.SetCleanliness(c.clean);
         if (c.byFeeding)
@@ -290,9 +290,9 @@ TEST_F(PetCageTest, ANeedyCageCriesNowAndThenButThePensNever) {
         bool cries;
     };
     const Case cases[] = {
-        {"the hamster cage", kCageHamsterPen, PetSpecies::kHamster, "audio/sfx/hamster_cry.ogg", true},
-        {"the puppy pen", kCagePuppyPen, PetSpecies::kPuppy, "audio/sfx/puppy_cry.ogg", false},
-        {"the kitty pen", kCageKittyPen, PetSpecies::kKitten, "audio/sfx/kitten_cry.ogg", false},
+        {"the hamster cage", kUpgradeHamsterPen, PetSpecies::kHamster, "audio/sfx/hamster_cry.ogg", true},
+        {"the puppy pen", kUpgradePuppyPen, PetSpecies::kPuppy, "audio/sfx/puppy_cry.ogg", false},
+        {"the kitty pen", kUpgradeKittyPen, PetSpecies::kKitten, "audio/sfx/kitten_cry.ogg", false},
     };
     for (const Case& c : cases) {
         mWorld->mProgress.Clear();
@@ -310,7 +310,7 @@ TEST_F(PetCageTest, ANeedyCageCriesNowAndThenButThePensNever) {
 
 TEST_F(PetCageTest, AwardEffectsCountDownAndFadeTheGaugeIn) {
     Own({kUpgradeBirdCage});
-    FRPetCage cage = Cage(kCageBirdCage);
+    FRPetCage cage = Cage(kUpgradeBirdCage);
     cage.HideFeedGauge();
     EXPECT_TRUE(cage.IsFeedGaugeHidden());
     cage.StartFedEffect();
@@ -351,14 +351,14 @@ TEST_F(PetCageTest, ReplacedCagesAreDisabled) {
         bool enabled;
     };
     const Case cases[] = {
-        {kCageBirdCage, {kUpgradeBirdCage}, true},
-        {kCageBirdCage, {kUpgradeBirdCage, kUpgradeExoticBirdCage}, false},
-        {kCageExoticBirdCage, {kUpgradeBirdCage, kUpgradeExoticBirdCage}, true},
-        {kCageFishTank, {kUpgradeFishTank}, true},
-        {kCageFishTank, {kUpgradeFishTank, kUpgradeUltraFishTank}, false},
-        {kCageExoticFishTank, {kUpgradeExoticFishTank, kUpgradeUltraFishTank}, false},
-        {kCageUltraFishTank, {kUpgradeUltraFishTank}, true},
-        {kCagePuppyPen, {}, false},
+        {kUpgradeBirdCage, {kUpgradeBirdCage}, true},
+        {kUpgradeBirdCage, {kUpgradeBirdCage, kUpgradeExoticBirdCage}, false},
+        {kUpgradeExoticBirdCage, {kUpgradeBirdCage, kUpgradeExoticBirdCage}, true},
+        {kUpgradeFishTank, {kUpgradeFishTank}, true},
+        {kUpgradeFishTank, {kUpgradeFishTank, kUpgradeUltraFishTank}, false},
+        {kUpgradeExoticFishTank, {kUpgradeExoticFishTank, kUpgradeUltraFishTank}, false},
+        {kUpgradeUltraFishTank, {kUpgradeUltraFishTank}, true},
+        {kUpgradePuppyPen, {}, false},
     };
     for (const Case& c : cases) {
         mWorld->mProgress.Clear();
@@ -371,7 +371,7 @@ TEST_F(PetCageTest, ReplacedCagesAreDisabled) {
 
 TEST_F(PetCageTest, OnlyItsOwnSuppliesCanBeDroppedOnACage) {
     Own({kUpgradeKittyPen});
-    FRPetCage cage = Cage(kCageKittyPen);
+    FRPetCage cage = Cage(kUpgradeKittyPen);
     struct Case {
         const char* what;
         int supplyKind;  // -1: the mop
@@ -403,11 +403,11 @@ TEST_F(PetCageTest, ClickAreasByKind) {
         bool hitOnClearHalf;
     };
     const Case cases[] = {
-        {kCageBirdCage, {292, 220, 508, 380}, false},      {kCageExoticBirdCage, {280, 220, 550, 380}, true},
-        {kCageHamsterPen, {292, 220, 520, 380}, false},    {kCageHedgehogPen, {292, 220, 520, 380}, false},
-        {kCageRabbitPen, {292, 220, 520, 380}, false},     {kCagePuppyPen, {280, 228, 535, 400}, true},
-        {kCageKittyPen, {250, 266, 550, 400}, true},       {kCageFishTank, {250, 200, 550, 400}, false},
-        {kCageUltraFishTank, {250, 200, 550, 400}, false},
+        {kUpgradeBirdCage, {292, 220, 508, 380}, false},      {kUpgradeExoticBirdCage, {280, 220, 550, 380}, true},
+        {kUpgradeHamsterPen, {292, 220, 520, 380}, false},    {kUpgradeHedgehogPen, {292, 220, 520, 380}, false},
+        {kUpgradeRabbitPen, {292, 220, 520, 380}, false},     {kUpgradePuppyPen, {280, 228, 535, 400}, true},
+        {kUpgradeKittyPen, {250, 266, 550, 400}, true},       {kUpgradeFishTank, {250, 200, 550, 400}, false},
+        {kUpgradeUltraFishTank, {250, 200, 550, 400}, false},
     };
     for (const Case& c : cases) {
         FRPetCage cage = Cage(c.kind, true);
@@ -426,7 +426,7 @@ TEST_F(PetCageTest, ClickAreasByKind) {
 
 TEST_F(PetCageTest, TheAuraWarnsOfNeglectAndGreetsTheHover) {
     Own({kUpgradeRabbitPen});
-    FRPetCage cage = Cage(kCageRabbitPen);
+    FRPetCage cage = Cage(kUpgradeRabbitPen);
     struct Case {
         const char* what;
         float food;
@@ -453,7 +453,7 @@ TEST_F(PetCageTest, TheAuraWarnsOfNeglectAndGreetsTheHover) {
 
 TEST_F(PetCageTest, SnailsCrawlTheTankGlassAndNeedRoomToDoSo) {
     Own({kUpgradeFishTank, kUpgradeSnails});
-    FRPetCage tank = Cage(kCageFishTank);
+    FRPetCage tank = Cage(kUpgradeFishTank);
     const int left = 250, bottom = 400;
     EXPECT_EQ(tank.GetSnailLeft(), left + 108);
     EXPECT_EQ(tank.GetSnailRight(), left + 285);
@@ -469,9 +469,9 @@ TEST_F(PetCageTest, SnailsCrawlTheTankGlassAndNeedRoomToDoSo) {
     }
 
     // A picture one pixel wide, or none at all, leaves no room: no snails, no division by zero.
-    FRPetCage narrow = Cage(kCageFishTank);
+    FRPetCage narrow = Cage(kUpgradeFishTank);
     narrow.GetSprite()->SetImage(Solid("images/dot", 1, 1, kGrey));
-    FRPetCage bare = Cage(kCageFishTank);
+    FRPetCage bare = Cage(kUpgradeFishTank);
     bare.GetSprite()->SetImage(nullptr);
     for (FRPetCage* cage : {&narrow, &bare}) {
         cage->PlaceOverlays();
@@ -507,16 +507,17 @@ TEST_F(PetCageTest, LayersAreDrawnInTheOrderOfTheKind) {
         TVec2 feeder;      // where the feeder stands from the bowl, when one is owned
     };
     const Case cases[] = {
-        {kCagePuppyPen, {kUpgradePuppyPen}, kRed, kGreen, kWhite, {}},           // dirt, feeder, pets, foreground
-        {kCageKittyPen, {kUpgradeKittyPen}, kBlue, kGreen, kWhite, {}},          // dirt, pets, feeder, foreground
-        {kCageUltraFishTank, {kUpgradeUltraFishTank}, kRed, kGreen, kGrey, {}},  // pets, foreground: no gauge, no dirt
-        {kCageRabbitPen,
+        {kUpgradePuppyPen, {kUpgradePuppyPen}, kRed, kGreen, kWhite, {}},  // dirt, feeder, pets, foreground
+        {kUpgradeKittyPen, {kUpgradeKittyPen}, kBlue, kGreen, kWhite, {}},  // dirt, pets, feeder, foreground
+        // pets, foreground: no gauge, no dirt
+        {kUpgradeUltraFishTank, {kUpgradeUltraFishTank}, kRed, kGreen, kGrey, {}},
+        {kUpgradeRabbitPen,
          {kUpgradeRabbitPen, kUpgradeRabbitAutoFeeder},
          kBlue,
          kGreen,
          kGrey,
          {-16, -32}},  // the rabbit pen's feeder stands left
-        {kCageHedgehogPen,
+        {kUpgradeHedgehogPen,
          {kUpgradeHedgehogPen, kUpgradeHedgehogAutoFeeder},
          kGreen,
          kGreen,
@@ -538,7 +539,7 @@ TEST_F(PetCageTest, LayersAreDrawnInTheOrderOfTheKind) {
         onBowl.SetPosition(bowl.x, bowl.y);
         behindGlass.GetSprite()->SetImage(red);
         behindGlass.SetPosition(500, 300);
-        if (c.kind == kCageUltraFishTank)
+        if (c.kind == kUpgradeUltraFishTank)
             cage.SetCleanliness(0.5f);  // the ultra tank shows no dirt even when it has some
         Frame(cage);
         EXPECT_EQ(Pixel(int(bowl.x), int(bowl.y)), c.atBowl) << c.kind;
@@ -563,7 +564,7 @@ TEST_F(PetCageTest, NeglectedCagesGreyOutAndShowTheirStatusIcon) {
     const Case cases[] = {
         {"hungry", 0, 1, kYellow}, {"dirty", 1, 0, kBlue}, {"both", 0, 0, kRed}, {"kept", 1, 1, kGrey}};
     for (const Case& c : cases) {
-        FRPetCage cage = Cage(kCageHedgehogPen);
+        FRPetCage cage = Cage(kUpgradeHedgehogPen);
         cage.SetFood(c.food);
         cage.SetCleanliness(c.clean);
         Frame(cage);
@@ -607,19 +608,19 @@ TEST_F(PetCageTest, SlotLinesSitOnThePicture) {
         float x0, y0, x1, y1;  // from the picture's corner
     };
     const Case cases[] = {
-        {"fish tank", kCageFishTank, 0, PetSpecies::kFish, 57, 51, 104, 39},
-        {"exotic fish tank", kCageExoticFishTank, 2, PetSpecies::kFish, 45, 102, 92, 90},
-        {"ultra tank's fifth", kCageUltraFishTank, 4, PetSpecies::kFish, 156, 87, 233, 56},
-        {"a small tank has three lines", kCageFishTank, 3, PetSpecies::kFish, 0, 0, 0, 0},
-        {"exotic bird cage's top perch, short of the picture's right edge", kCageExoticBirdCage, 3, PetSpecies::kBird,
-         164, 49, 164, 49},
-        {"bird cage", kCageBirdCage, 1, PetSpecies::kBird, 100, 82, 100, 82},
-        {"bird cage has two perches", kCageBirdCage, 2, PetSpecies::kBird, 0, 0, 0, 0},
-        {"kitten", kCageKittyPen, 1, PetSpecies::kKitten, 109, 154, 109, 154},
-        {"puppy", kCagePuppyPen, 2, PetSpecies::kPuppy, 240, 57, 240, 57},
-        {"rabbit", kCageRabbitPen, 0, PetSpecies::kRabbit, 24, 111, 24, 111},
-        {"hamster by thirds", kCageHamsterPen, 2, PetSpecies::kHamster, 249, 100, 249, 100},
-        {"hedgehog by thirds", kCageHedgehogPen, 0, PetSpecies::kHedgehog, 49, 100, 49, 100},
+        {"fish tank", kUpgradeFishTank, 0, PetSpecies::kFish, 57, 51, 104, 39},
+        {"exotic fish tank", kUpgradeExoticFishTank, 2, PetSpecies::kFish, 45, 102, 92, 90},
+        {"ultra tank's fifth", kUpgradeUltraFishTank, 4, PetSpecies::kFish, 156, 87, 233, 56},
+        {"a small tank has three lines", kUpgradeFishTank, 3, PetSpecies::kFish, 0, 0, 0, 0},
+        {"exotic bird cage's top perch, short of the picture's right edge", kUpgradeExoticBirdCage, 3,
+         PetSpecies::kBird, 164, 49, 164, 49},
+        {"bird cage", kUpgradeBirdCage, 1, PetSpecies::kBird, 100, 82, 100, 82},
+        {"bird cage has two perches", kUpgradeBirdCage, 2, PetSpecies::kBird, 0, 0, 0, 0},
+        {"kitten", kUpgradeKittyPen, 1, PetSpecies::kKitten, 109, 154, 109, 154},
+        {"puppy", kUpgradePuppyPen, 2, PetSpecies::kPuppy, 240, 57, 240, 57},
+        {"rabbit", kUpgradeRabbitPen, 0, PetSpecies::kRabbit, 24, 111, 24, 111},
+        {"hamster by thirds", kUpgradeHamsterPen, 2, PetSpecies::kHamster, 249, 100, 249, 100},
+        {"hedgehog by thirds", kUpgradeHedgehogPen, 0, PetSpecies::kHedgehog, 49, 100, 49, 100},
     };
     for (const Case& c : cases) {
         FRPetCage cage = Cage(c.kind);
@@ -640,11 +641,11 @@ TEST_F(PetCageTest, CagesReadTheirWayFilesAndOnlyKittensHop) {
         int nodes, hop;
     };
     const Case cases[] = {
-        {kCageKittyPen, 3, 0},                              // the kitty pen keeps its hops
-        {kCagePuppyPen, 3, -1},                             // a puppy's hop is a plain walk
-        {kCageHedgehogPen, 3, 0}, {kCageHamsterPen, 3, 0},  // the hamster pen reads the hedgehog pen's file
-        {kCageRabbitPen, 3, 0},                             // and so does the rabbit pen
-        {kCageFishTank, 0, -1},                             // fish swim on lines: no file, no nodes, nothing logged
+        {kUpgradeKittyPen, 3, 0},                              // the kitty pen keeps its hops
+        {kUpgradePuppyPen, 3, -1},                             // a puppy's hop is a plain walk
+        {kUpgradeHedgehogPen, 3, 0}, {kUpgradeHamsterPen, 3, 0},  // the hamster pen reads the hedgehog pen's file
+        {kUpgradeRabbitPen, 3, 0},                             // and so does the rabbit pen
+        {kUpgradeFishTank, 0, -1},                             // fish swim on lines: no file, no nodes, nothing logged
     };
     for (const Case& c : cases) {
         FRPetCage cage = Cage(c.kind);

@@ -813,7 +813,7 @@ TEST_F(PetTest, TwoWorldsOfOneSeedBuildAndMoveTheirPetsAlike) {
 TEST_F(PetTest, WalkingPetsFollowTheirCagesWayMapOrStandOnTheirPerch) {
     // A pen without a way map keeps its pets on their perch points.
     Picture("cages/hamster_cage.png", 200, 120, false);
-    FRPetCage bare(mWorld.get(), kCageHamsterPen, 4, 7);
+    FRPetCage bare(mWorld.get(), kUpgradeHamsterPen, 4, 7);
     bare.SetPosition(600, 300);
     FRSalePet& hamster = mWorld->mSalePets[20] = FRSalePet(PetSpecies::kHamster, PetColour::kRed, mWorld.get());
     hamster.SetCount(1);
@@ -829,7 +829,7 @@ TEST_F(PetTest, WalkingPetsFollowTheirCagesWayMapOrStandOnTheirPerch) {
     const std::string way = "4  0 0  40 0  40 20  0 20  0 1 2 3  0 1 2 3  0 1 2 3  0 1 2 3";
     Picture("cages/hedge_cage.png", 200, 120, false);
     WriteAsset("cages/hedge_cage.way", std::vector<uint8_t>(way.begin(), way.end()));
-    FRPetCage pen(mWorld.get(), kCageHedgehogPen, 6, 7);
+    FRPetCage pen(mWorld.get(), kUpgradeHedgehogPen, 6, 7);
     pen.SetPosition(300, 300);
     FRSalePet& hog = mWorld->mSalePets[30] = FRSalePet(PetSpecies::kHedgehog, PetColour::kRed, mWorld.get());
     hog.SetCount(2);
@@ -875,7 +875,7 @@ TEST_F(PetTest, TheStockLabelIsLaidOutOnlyWhenTheCountChanges) {
     Art({"fish/fish_red.png"});
     Picture("cages/fishtank.png", 200, 150, false);
     mWorld->mProgress.Upgrade(kUpgradeFishTank) = 1;
-    FRPetCage tank(mWorld.get(), kCageFishTank, 0, 1);
+    FRPetCage tank(mWorld.get(), kUpgradeFishTank, 0, 1);
     tank.SetPosition(300, 300);
     FRSalePet& fish = mWorld->mSalePets[0] = FRSalePet(PetSpecies::kFish, PetColour::kRed, mWorld.get());
     fish.SetCount(5);
@@ -915,7 +915,7 @@ TEST_F(PetTest, StockNumbersOfCageMatesStepApartInsideTheCage) {
     Art({"fish/fish_red.png", "fish/fish_green.png", "fish/fish_blue.png"});
     Picture("cages/fishtank.png", 200, 150, false);
     mWorld->mProgress.Upgrade(kUpgradeFishTank) = 1;
-    FRPetCage tank(mWorld.get(), kCageFishTank, 0, 1);
+    FRPetCage tank(mWorld.get(), kUpgradeFishTank, 0, 1);
     tank.SetPosition(300, 300);
     FRSalePet* fish[3];
     for (int i = 0; i < 3; ++i) {
@@ -966,7 +966,7 @@ TEST_F(PetTest, ANeglectedCagesPetIsDrawnGreyAndAHoveredFishGlows) {
     Picture(aura, 60, 60, false);
     Picture("cages/fishtank.png", 200, 150, false);
     mWorld->mProgress.Upgrade(kUpgradeFishTank) = 1;
-    FRPetCage tank(mWorld.get(), kCageFishTank, 0, 1);
+    FRPetCage tank(mWorld.get(), kUpgradeFishTank, 0, 1);
     tank.SetPosition(300, 300);
     FRSalePet& fish = mWorld->mSalePets[0] = FRSalePet(PetSpecies::kFish, PetColour::kRed, mWorld.get());
     fish.SetCount(1);

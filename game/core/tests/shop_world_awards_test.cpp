@@ -119,10 +119,10 @@ TEST_F(AwardsTest, FeederAndCleanerPresentationsEndInSixtyTicksOfTheWorld) {
         UpgradeId upgrade, pen;
         const char* what;
     };
-    const Case cases[] = {{kUpgradePuppyAutoFeeder, kCagePuppyPen, "puppy autofeeder"},
-                          {kUpgradePuppyUltraFeeder, kCagePuppyPen, "puppy ultrafeeder"},
-                          {kUpgradeSelfCleaningLitter, kCageKittyPen, "self-cleaning litter"},
-                          {kUpgradeSnails, kCageFishTank, "snails"}};
+    const Case cases[] = {{kUpgradePuppyAutoFeeder, kUpgradePuppyPen, "puppy autofeeder"},
+                          {kUpgradePuppyUltraFeeder, kUpgradePuppyPen, "puppy ultrafeeder"},
+                          {kUpgradeSelfCleaningLitter, kUpgradeKittyPen, "self-cleaning litter"},
+                          {kUpgradeSnails, kUpgradeFishTank, "snails"}};
     for (const Case& c : cases) {
         ShopWorld& w = StoryWeek(3);
         PresentAll();
@@ -149,8 +149,8 @@ TEST_F(AwardsTest, EachFeederIsPresentedOnThePensItFeeds) {
     // the feeder appears on another.
     ShopWorld& w = StoryWeek(3);
     PresentAll();
-    for (UpgradeId pen : {kCageBirdCage, kCageExoticBirdCage, kCageHamsterPen, kCagePuppyPen, kCageKittyPen,
-                          kCageHedgehogPen, kCageRabbitPen})
+    for (UpgradeId pen : {kUpgradeBirdCage, kUpgradeExoticBirdCage, kUpgradeHamsterPen, kUpgradePuppyPen,
+                          kUpgradeKittyPen, kUpgradeHedgehogPen, kUpgradeRabbitPen})
         w.SetUpgradeFlag(pen, true, false);
     for (UpgradeId feeder : {kUpgradeBirdAutoFeeder, kUpgradePuppyAutoFeeder, kUpgradeKittenAutoFeeder,
                              kUpgradeHamsterAutoFeeder, kUpgradeRabbitAutoFeeder, kUpgradeHedgehogAutoFeeder}) {

@@ -70,7 +70,7 @@ TEST_F(DayTest, StoryStartsAtWeekZeroWithTheSmallShop) {
     EXPECT_EQ(w.mCages[kCageSlotPuppyPen].GetFootprintCell(), (CellPos{12, 10}));
     EXPECT_EQ(w.mBowls[0].GetCell(), w.mBowls[2].GetCell());
     EXPECT_EQ(w.mDrawList.size(), 11u);
-    EXPECT_EQ(w.mCages[kCageSlotHedgehogPen].GetUpgradeId(), kCageHedgehogPen);
+    EXPECT_EQ(w.mCages[kCageSlotHedgehogPen].GetUpgradeId(), kUpgradeHedgehogPen);
     EXPECT_EQ(w.mTools[kToolSlotSmallFood].GetSupplyKind(), kSupplySmallFood);
     EXPECT_EQ(w.mTools[kToolSlotKittyLitter].GetSupplyKind(), kSupplyKittyLitter);
 }

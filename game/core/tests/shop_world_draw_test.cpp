@@ -212,7 +212,7 @@ TEST_F(DrawTest, ACageWantingCareOutOfViewRaisesABobbingFlashingArrowAtThatEdge)
 TEST_F(DrawTest, TheTutorialPointerShowsACarriedLoosePetItsCage) {
     ShopWorld& w = Build(false);
     FRPetCage& pen = w.mCages[kCageSlotHamsterPen];  // the hamster pen
-    w.SetUpgradeFlag(kCageHamsterPen, true, false);
+    w.SetUpgradeFlag(kUpgradeHamsterPen, true, false);
     pen.GetSprite()->SetImage(Solid("pen.png", 100, 60, kGreen));
     pen.CenterOnSprite();
     pen.SetPosition(200.0f, 300.0f);

@@ -15,8 +15,8 @@ protected:
         for (PetSpecies species : kPetSpecies)
             for (PetColour colour : kPetColours)
                 w.mSalePets[SalePetIndex(species, colour)] = FRSalePet(species, colour, &w);
-        w.mCages[kCageSlotFishTank] = FRPetCage(&w, kCageFishTank, kSupplyFishFood, kSupplyVacuumPump);
-        w.mCages[kCageSlotExoticFishTank] = FRPetCage(&w, kCageExoticFishTank, kSupplyFishFood, kSupplyVacuumPump);
+        w.mCages[kCageSlotFishTank] = FRPetCage(&w, kUpgradeFishTank, kSupplyFishFood, kSupplyVacuumPump);
+        w.mCages[kCageSlotExoticFishTank] = FRPetCage(&w, kUpgradeExoticFishTank, kSupplyFishFood, kSupplyVacuumPump);
         w.mProgress.Upgrade(kUpgradeFishTank) = w.mProgress.Upgrade(kUpgradeExoticFishTank) = 1;
         // The fish are in stock and swim in the tanks: red and yellow in the fish tank, the
         // others in the exotic one. Only those a test gives a picture are under the mouse.

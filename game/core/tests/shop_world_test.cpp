@@ -175,9 +175,9 @@ TEST_F(ShopWorldTest, NameTables) {
         UpgradeId id;
         FRActor* cage;
     };
-    const Kind kinds[] = {{kCageFishTank, &w.mCages[kCageSlotFishTank]},
-                          {kCageBirdCage, &w.mCages[kCageSlotBirdCage]},
-                          {kCageHamsterPen, &w.mCages[kCageSlotHamsterPen]},
+    const Kind kinds[] = {{kUpgradeFishTank, &w.mCages[kCageSlotFishTank]},
+                          {kUpgradeBirdCage, &w.mCages[kCageSlotBirdCage]},
+                          {kUpgradeHamsterPen, &w.mCages[kCageSlotHamsterPen]},
                           {kUpgradeDonationBox, nullptr},
                           {kUpgradeCleanBot, &w.mCleanBot},
                           {kUpgradeWaterStation, &w.mBowlDispenser},

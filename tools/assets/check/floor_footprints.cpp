@@ -60,8 +60,8 @@ std::vector<Footprint> PresentFootprints(ShopWorld& world, const std::vector<Foo
         {"the sales counter", &world.mScenery[kSceneryCounter]},
         {"the parrot counter's middle", &world.mScenery[kSceneryMidParrotCounter]}};
     for (FRPetCage* cage : PresentCages(world))
-        if (cage->GetUpgradeId() != kCageFishTank && cage->GetUpgradeId() != kCageExoticFishTank &&
-            cage->GetUpgradeId() != kCageUltraFishTank && cage->GetUpgradeId() != kCageRabbitPen)
+        if (cage->GetUpgradeId() != kUpgradeFishTank && cage->GetUpgradeId() != kUpgradeExoticFishTank &&
+            cage->GetUpgradeId() != kUpgradeUltraFishTank && cage->GetUpgradeId() != kUpgradeRabbitPen)
             fixed.push_back({CageName(*cage), cage});
     const std::pair<const char*, FRActor*> stations[] = {{"the pegboard", &world.mAccessoryStand},
                                                          {"the bowl dispenser", &world.mBowlDispenser},

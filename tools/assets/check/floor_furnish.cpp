@@ -14,7 +14,7 @@ void FurnishStoryWeek(ShopWorld& world, int week, bool older) {
     world.mProgress.At(ProgressRecord::kWeek) = week;
     ShopCatalog& catalog = world.mCatalog;
     for (UpgradeId id : kUpgradeIds) {
-        const bool replaced = older && (id == kCageUltraFishTank || id == kCageExoticBirdCage);
+        const bool replaced = older && (id == kUpgradeUltraFishTank || id == kUpgradeExoticBirdCage);
         if (catalog.UpgradeEntry(id).mUnlockWeek <= week && !replaced && !world.HasUpgrade(id))
             world.SetUpgradeFlag(id, true, false);
     }

@@ -27,8 +27,8 @@ constexpr int kBarGap = 5;
 constexpr int kChannelStep = 24;
 
 bool IsPen(UpgradeId kind) {
-    return kind == kCageHamsterPen || kind == kCageHedgehogPen || kind == kCagePuppyPen || kind == kCageKittyPen ||
-           kind == kCageRabbitPen;
+    return kind == kUpgradeHamsterPen || kind == kUpgradeHedgehogPen || kind == kUpgradePuppyPen ||
+           kind == kUpgradeKittyPen || kind == kUpgradeRabbitPen;
 }
 
 // A picture's alpha, read once per file.
@@ -99,7 +99,7 @@ CageShapes ShapesOf(ShopWorld& world, FRPetCage& cage) {
     const Alpha& mess = AlphaOf(cage.GetMessImage());
     // The pictures are drawn unscaled from the box's corner.
     const UpgradeId kind = cage.GetUpgradeId();
-    const bool bird = kind == kCageBirdCage || kind == kCageExoticBirdCage;
+    const bool bird = kind == kUpgradeBirdCage || kind == kUpgradeExoticBirdCage;
     std::vector<uint8_t> bars;
     if (bird) {
         bars.resize(size_t(w * h));
