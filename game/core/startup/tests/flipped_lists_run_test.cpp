@@ -135,13 +135,8 @@ protected:
 
     // Runs the game on the script, its captures named there as "{name}"; answers its exit status.
     int Run(const std::string& script, const std::string& prefix) {
-        std::string text = script;
         std::vector<std::string> captures;
-        for (size_t at; (at = text.find('{')) != std::string::npos;) {
-            const size_t end = text.find('}', at);
-            captures.push_back(mFolder + "/" + prefix + "_" + text.substr(at + 1, end - at - 1) + ".png");
-            text.replace(at, end - at + 1, captures.back());
-        }
+        const std::string text = ExpandCaptures(script, mFolder + "/" + prefix + "_", captures);
         const int status = RunScripted(mFolder, text, {"-wd=" TW_SOURCE_DIR, "options=worldseed=7", "--multiple"});
         KeepPreviews(captures, "flipped_lists");
         return status;

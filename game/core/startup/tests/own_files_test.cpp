@@ -45,12 +45,7 @@ protected:
     // Runs the game in FOLDER on the script, its captures named there as "{name}", with one more
     // argument when one is given; answers its exit status.
     int Run(const std::string& folder, const std::string& script, const std::string& argument = "") {
-        std::string text = script;
-        for (size_t at; (at = text.find('{')) != std::string::npos;) {
-            const size_t end = text.find('}', at);
-            mCaptures.push_back(mFolder + "/" + text.substr(at + 1, end - at - 1) + ".png");
-            text.replace(at, end - at + 1, mCaptures.back());
-        }
+        const std::string text = ExpandCaptures(script, mFolder + "/", mCaptures);
         std::vector<std::string> arguments = {"-wd=" TW_SOURCE_DIR, "options=worldseed=7"};
         if (!argument.empty())
             arguments.push_back(argument);

@@ -78,13 +78,7 @@ protected:
 
     // The script with its captures, named there as "{name}", in the test's folder.
     std::string Expand(const std::string& script, const std::string& prefix) {
-        std::string text = script;
-        for (size_t at; (at = text.find('{')) != std::string::npos;) {
-            const size_t end = text.find('}', at);
-            mCaptures.push_back(mFolder + "/" + prefix + "_" + text.substr(at + 1, end - at - 1) + ".png");
-            text.replace(at, end - at + 1, mCaptures.back());
-        }
-        return text;
+        return ExpandCaptures(script, mFolder + "/" + prefix + "_", mCaptures);
     }
     // Runs the game on the script, its captures named there as "{name}"; answers its exit status.
     int Run(const std::string& script, const std::string& prefix, const std::vector<std::string>& runner = {}) {

@@ -43,6 +43,19 @@ inline int RunScripted(const std::string& folder, const std::string& script,
     return RunProgram(ScriptedRun(folder, "input.txt", "out.txt", script, arguments, timeoutSeconds, runner));
 }
 
+// The script with each "{name}" in it replaced by the capture's path, `pathStart` + name + ".png";
+// each path is also added to `captures`.
+inline std::string ExpandCaptures(const std::string& script, const std::string& pathStart,
+                                  std::vector<std::string>& captures) {
+    std::string text = script;
+    for (size_t at; (at = text.find('{')) != std::string::npos;) {
+        const size_t end = text.find('}', at);
+        captures.push_back(pathStart + text.substr(at + 1, end - at - 1) + ".png");
+        text.replace(at, end - at + 1, captures.back());
+    }
+    return text;
+}
+
 // Copies a run's captures to build/previews/NAME, kept there for a look.
 inline void KeepPreviews(const std::vector<std::string>& paths, const std::string& name) {
     const std::filesystem::path previews = std::filesystem::path(TW_SOURCE_DIR) / "build/previews" / name;
