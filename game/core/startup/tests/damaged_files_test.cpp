@@ -20,6 +20,7 @@
 #include "game/core/startup/tests/frame_checks.h"
 #include "game/core/startup/tests/headless_game_test.h"
 #include "game/core/startup/tests/script_run.h"
+#include "game/core/startup/tests/stored_player.h"
 #include "game/core/user_map.h"
 #include "game/core/week_snapshot.h"
 #include "game/screens/game_context.h"
@@ -477,7 +478,7 @@ protected:
         week1[at] = '1';
         StartAndQuit([&] {
             // The preferences' section of the built game, which the runs below use.
-            SetGlobalSetting(kSettingInstallKey, (fs::path(TW_FURROWDALE).parent_path().string() + "/").c_str());
+            SetGlobalSetting(kSettingInstallKey, FurrowdaleInstallKey().c_str());
             GameContext::Create();
             GameContext::Get()->CreateNewUser(name.c_str());
             const std::string stem = UserMap::Get()->GetStem(name.c_str()).CStr();

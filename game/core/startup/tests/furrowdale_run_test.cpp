@@ -8,6 +8,7 @@
 #include "game/core/game_settings.h"
 #include "game/core/startup/game_main.h"
 #include "game/core/startup/tests/frame_checks.h"
+#include "game/core/startup/tests/stored_player.h"
 #include "game/core/user_map.h"
 #include "platform/display/display_device.h"
 #include "platform/display/headless/headless_presenter.h"
@@ -128,7 +129,7 @@ int PromptPixels(const std::vector<png_byte>& frame) { return PixelsNear(frame, 
 void BeginPlayerFolder(const std::string& folder) {
     ClearGlobalSettings();
     SetGameSettings();
-    SetGlobalSetting(kSettingInstallKey, (std::filesystem::path(TW_FURROWDALE).parent_path().string() + "/").c_str());
+    SetGlobalSetting(kSettingInstallKey, FurrowdaleInstallKey().c_str());
     const std::string user = folder + "/data/Quillbrook/furrowdale",
                       common = folder + "/data/tanglewood-common/Quillbrook/furrowdale";
     std::filesystem::create_directories(user);
@@ -322,7 +323,7 @@ TEST(Furrowdale, AltEnterStoresTheModeForTheNextStart) {
     // The preferences keep a section per installation, named by the executable's folder.
     ClearGlobalSettings();
     SetGameSettings();
-    SetGlobalSetting(kSettingInstallKey, (std::filesystem::path(TW_FURROWDALE).parent_path().string() + "/").c_str());
+    SetGlobalSetting(kSettingInstallKey, FurrowdaleInstallKey().c_str());
     SetPathRoots((folder + "/data/Quillbrook/furrowdale").c_str(), "", "");
     {
         TPrefs prefs(false);

@@ -17,7 +17,11 @@ StoredPlayerFolders::StoredPlayerFolders(const std::string& folder) : mUser(fold
     std::filesystem::create_directories(mUser);
     std::filesystem::create_directories(common);
     SetPathRoots(mUser.c_str(), common.c_str(), "");
-    SetGlobalSetting(kSettingInstallKey, (std::filesystem::path(TW_FURROWDALE).parent_path().string() + "/").c_str());
+    SetGlobalSetting(kSettingInstallKey, FurrowdaleInstallKey().c_str());
+}
+
+std::string FurrowdaleInstallKey() {
+    return std::filesystem::weakly_canonical(TW_FURROWDALE).parent_path().string() + "/";
 }
 
 StoredPlayerFolders::~StoredPlayerFolders() {

@@ -24,6 +24,10 @@ private:
     std::string mUser;
 };
 
+// The built game's install key, which chooses its section of the preferences: its folder as the
+// running game finds it, links resolved (a build configured through a linked folder names it so).
+std::string FurrowdaleInstallKey();
+
 // NAME left as the current player in FOLDER's data; answers its user folder and file stem.
 std::pair<std::string, std::string> LeaveCurrentPlayerIn(const std::string& folder, const char* name);
 
