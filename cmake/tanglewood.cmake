@@ -115,7 +115,7 @@ endfunction()
 # a fuzzer reads and which were a third of such a file's compile.
 #   tw_no_fuzz_coverage(target)
 function(tw_no_fuzz_coverage target)
-    if(TW_FUZZ)
+    if(TW_FUZZ AND TW_FUZZ_COVERAGE)
         target_compile_options(${target} PRIVATE
             -fno-sanitize-coverage=inline-8bit-counters,indirect-calls,trace-cmp,pc-table)
     endif()

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Configures and builds one flavour:  tools/build.sh release|asan [TARGET...]   (into build/<flavour>)
+# Configures and builds one flavour:  tools/build.sh release|asan|fuzz [TARGET...]
 #   release  gcc, optimised: the game, every tool, benchmark and test; libraries and tests
-#            compiled several files as one (unity build).
-#   asan     clang, -O1, ASan + UBSan, every library also instrumented for libFuzzer: one set of
-#            objects serves the tests and the fuzz targets (build/asan/fuzz). No benchmarks, and no
-#            tools that no test runs. Every library file compiled on its own. Each test executable
-#            runs under CTest as eight shards (the start-up tests sixteen).
-#   fuzz     the asan flavour's fuzz targets only (what tools/fuzz.sh needs).
+#            compiled several files as one (unity build). Into build/release.
+#   asan     clang, -O1, ASan + UBSan: the tests, and the fuzz targets to run the seed inputs once
+#            (build/asan/fuzz). No benchmarks, and no tools that no test runs. Every library file
+#            compiled on its own. Each test executable runs under CTest as eight shards (the
+#            start-up tests sixteen). Into build/asan.
+#   fuzz     the same sanitizers with every library also instrumented for libFuzzer's coverage,
+#            which fuzzing needs: the fuzz targets only (build/fuzzing/fuzz). Into build/fuzzing.
 # With TARGETs only those are built (and what they need).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -19,8 +20,6 @@ case "$flavour" in
     release) flags=(-DCMAKE_BUILD_TYPE=Release "-DCMAKE_C_FLAGS_RELEASE=-O2 -DNDEBUG"
                     "-DCMAKE_CXX_FLAGS_RELEASE=-O2 -DNDEBUG") ;;
     asan|fuzz)
-        [ "$flavour" = fuzz ] && [ ${#targets[@]} -eq 0 ] && targets=(tw_fuzz_targets)
-        flavour=asan
         # -O1 with line tables only: compiles about as fast as -O0 with full debug information,
         # runs the tests several times faster, and keeps file and line in every sanitizer report.
         # Eight processes per test executable: a sanitized process costs a tenth of a second to
@@ -28,7 +27,15 @@ case "$flavour" in
         flags=(-DCMAKE_BUILD_TYPE=Debug -DTW_SANITIZE=ON -DTW_FUZZ=ON -DTW_BENCH=OFF -DTW_TOOLS=OFF
                -DTW_TEST_SHARDS=8 -DTW_UNITY_LIBS=OFF
                -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
-               "-DCMAKE_C_FLAGS_DEBUG=-O1 -g1" "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1") ;;
+               "-DCMAKE_C_FLAGS_DEBUG=-O1 -g1" "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1")
+        if [ "$flavour" = fuzz ]; then
+            # Coverage counters only guide a search; the tests run without them, a little faster.
+            flags+=(-DTW_FUZZ_COVERAGE=ON)
+            [ ${#targets[@]} -eq 0 ] && targets=(tw_fuzz_targets)
+            flavour=fuzzing
+        else
+            flags+=(-DTW_FUZZ_COVERAGE=OFF)
+        fi ;;
     *) echo "unknown flavour $flavour (release, asan or fuzz)" >&2; exit 2 ;;
 esac
 # The build folder's name holds a space, an apostrophe and a non-ASCII letter, so that a command
@@ -42,7 +49,7 @@ mkdir -p "$folder"
 ln -sfn "l'atelier de Zoé/$flavour" "$link"
 # A build folder configured with the other compiler is started afresh.
 cache=$folder/CMakeCache.txt
-if [ "$flavour" = asan ] && [ -f "$cache" ] && ! grep -q '^CMAKE_CXX_COMPILER:.*clang++' "$cache"; then
+if [ "$flavour" != release ] && [ -f "$cache" ] && ! grep -q '^CMAKE_CXX_COMPILER:.*clang++' "$cache"; then
     rm -rf "$folder"
 fi
 werror=OFF

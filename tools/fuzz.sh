@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Fuzzes one target:   tools/fuzz.sh TARGET SECONDS [libFuzzer options...]
 # Checks every target: tools/fuzz.sh --check-corpora   (each seed input run once, no mutation)
-# Builds the fuzz targets of the asan flavour first when needed (build/asan/fuzz). Seeds live in
-# <folder>/fuzz/corpus/TARGET; inputs the fuzzer finds go to build/fuzz/corpus/TARGET, crashing
-# ones to build/fuzz/artifacts/TARGET.
+# Builds the targets first when needed: the check runs the asan flavour's (build/asan/fuzz), which
+# the tests' build holds; fuzzing needs the fuzz flavour's, instrumented for coverage
+# (build/fuzzing/fuzz). Seeds live in <folder>/fuzz/corpus/TARGET; inputs the fuzzer finds go to
+# build/fuzz/corpus/TARGET, crashing ones to build/fuzz/artifacts/TARGET.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,18 +14,24 @@ seed_folder() {
     [ -n "$found" ] && echo "$found"
 }
 
+flavour=fuzz
+folder=build/fuzzing
+if [ "${1:-}" = "--check-corpora" ]; then
+    flavour=asan
+    folder=build/asan
+fi
 # One build at a time, however many fuzzers start together.
 mkdir -p build
 # A folder already configured for them only needs its build brought up to date.
 build_fuzz_targets() {
-    if grep -q '^TW_FUZZ:BOOL=ON' build/asan/CMakeCache.txt 2>/dev/null; then
-        cmake --build build/asan --target tw_fuzz_targets
+    if grep -q '^TW_FUZZ:BOOL=ON' "$folder/CMakeCache.txt" 2>/dev/null; then
+        cmake --build "$folder" --target tw_fuzz_targets
     else
-        bash tools/build.sh fuzz
+        bash tools/build.sh "$flavour" tw_fuzz_targets
     fi
 }
 ( flock 9; build_fuzz_targets >build/fuzz-build.log 2>&1 || { cat build/fuzz-build.log; exit 1; } ) 9>build/fuzz.lock
-bin=build/asan/fuzz
+bin=$folder/fuzz
 # Per-input limits catch hangs, not slowness: on a loaded machine a sanitized input that takes a
 # second when idle has taken half a minute, and a seed must pass there too.
 check_timeout=300
