@@ -12,12 +12,12 @@
 #include "engine/online/qm_hiscores.h"
 #include "game/core/game_settings.h"
 #include "game/core/player_file.h"
+#include "game/core/startup/tests/captured_run_test.h"
 #include "game/core/startup/tests/file_text.h"
 #include "game/core/startup/tests/frame_checks.h"
 #include "game/core/startup/tests/script_run.h"
 #include "game/core/startup/tests/stored_player.h"
 #include "game/core/user_map.h"
-#include "platform/tests/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -86,13 +86,9 @@ bool RowShown(const std::vector<png_byte>& frame, int row) {
 int SidePanelRed(const std::vector<png_byte>& frame) { return PixelsNear(frame, 490, 110, 750, 330, 178, 51, 64); }
 int FirstRowText(const std::vector<png_byte>& frame) { return PixelsNear(frame, 60, 176, 440, 206, 61, 41, 26); }
 
-class FlippedListsTest : public testing::Test {
+class FlippedListsTest : public CapturedRunTest {
 protected:
-    void SetUp() override { mFolder = MakeTempFolder("flippedlists"); }
-
-    fs::path User() const { return mFolder + "/data/Quillbrook/furrowdale"; }
-    fs::path Common() const { return mFolder + "/data/tanglewood-common/Quillbrook/furrowdale"; }
-    std::string Log() const { return ReadText(User() / "logfile.txt"); }
+    FlippedListsTest() : CapturedRunTest("flippedlists", "flipped_lists") {}
 
     // Players left by the game's own code, the first the current one: each has played the weeks
     // given (the committed week-2 shop, its week word changed) and has a player file.
@@ -132,20 +128,6 @@ protected:
         scores.AddLocalScore(1234, true, nullptr, nullptr);
         return ReadText(User() / "hiscore.dat");
     }
-
-    // Runs the game on the script, its captures named there as "{name}"; answers its exit status.
-    int Run(const std::string& script, const std::string& prefix) {
-        std::vector<std::string> captures;
-        const std::string text = ExpandCaptures(script, mFolder + "/" + prefix + "_", captures);
-        const int status = RunScripted(mFolder, text, {"-wd=" TW_SOURCE_DIR, "options=worldseed=7", "--multiple"});
-        KeepPreviews(captures, "flipped_lists");
-        return status;
-    }
-    std::vector<png_byte> Capture(const std::string& prefix, const std::string& name) const {
-        return ReadCapture(mFolder + "/" + prefix + "_" + name + ".png");
-    }
-
-    std::string mFolder;
 };
 
 // The registry's bytes, each kind in each field, flipped one bit at a time in the file the game

@@ -5,12 +5,12 @@
 // they are drawn. Captures go to build/previews/long_names for a look.
 #include "engine/core/prefs.h"
 #include "game/core/player_file.h"
+#include "game/core/startup/tests/captured_run_test.h"
 #include "game/core/startup/tests/file_text.h"
 #include "game/core/startup/tests/frame_checks.h"
 #include "game/core/startup/tests/script_run.h"
 #include "game/core/startup/tests/stored_player.h"
 #include "game/core/user_map.h"
-#include "platform/tests/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -72,26 +72,9 @@ std::string ToldAtStart(const std::string& log) {
     return log.substr(from, log.find('\n', from) - from);
 }
 
-class LongNamesTest : public testing::Test {
+class LongNamesTest : public CapturedRunTest {
 protected:
-    void SetUp() override { mFolder = MakeTempFolder("longnames"); }
-
-    fs::path User() const { return mFolder + "/data/Quillbrook/furrowdale"; }
-    fs::path Common() const { return mFolder + "/data/tanglewood-common/Quillbrook/furrowdale"; }
-
-    // Runs the game on the script, its captures named there as "{name}"; answers its exit status.
-    int Run(const std::string& script, const std::string& prefix) {
-        std::vector<std::string> captures;
-        const std::string text = ExpandCaptures(script, mFolder + "/" + prefix + "_", captures);
-        const int status = RunScripted(mFolder, text, {"-wd=" TW_SOURCE_DIR, "options=worldseed=7", "--multiple"});
-        KeepPreviews(captures, "long_names");
-        return status;
-    }
-    std::vector<png_byte> Capture(const std::string& prefix, const std::string& name) const {
-        return ReadCapture(mFolder + "/" + prefix + "_" + name + ".png");
-    }
-
-    std::string mFolder;
+    LongNamesTest() : CapturedRunTest("longnames", "long_names") {}
 };
 
 // One changed letter in a long name's stem: the story is found again, or, with a second story

@@ -6,12 +6,12 @@
 #include "engine/core/safe_write.h"
 #include "engine/online/qm_hiscores.h"
 #include "game/core/player_file.h"
+#include "game/core/startup/tests/captured_run_test.h"
 #include "game/core/startup/tests/file_text.h"
 #include "game/core/startup/tests/frame_checks.h"
 #include "game/core/startup/tests/script_run.h"
 #include "game/core/startup/tests/stored_player.h"
 #include "platform/instance/folder_lock.h"
-#include "platform/tests/temp_folder.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -42,13 +42,9 @@ bool ShowsBoard(const std::vector<png_byte>& frame) {
     return !frame.empty() && PixelsNear(frame, 130, 78, 540, 102, 70, 96, 200) > 6000;
 }
 
-class SavedListsTest : public testing::Test {
+class SavedListsTest : public CapturedRunTest {
 protected:
-    void SetUp() override { mFolder = MakeTempFolder("savedlists"); }
-
-    fs::path User() const { return mFolder + "/data/Quillbrook/furrowdale"; }
-    fs::path Common() const { return mFolder + "/data/tanglewood-common/Quillbrook/furrowdale"; }
-    std::string Log() const { return ReadText(User() / "logfile.txt"); }
+    SavedListsTest() : CapturedRunTest("savedlists", "saved_lists") {}
 
     // NAME, the current player, has played weeks 1 and 2 (the committed week-2 shop, and the same
     // shop a week earlier), written by the game's own code and as it writes them, so that a week
@@ -76,21 +72,6 @@ protected:
         return stem;
     }
 
-    // The script with its captures, named there as "{name}", in the test's folder.
-    std::string Expand(const std::string& script, const std::string& prefix) {
-        return ExpandCaptures(script, mFolder + "/" + prefix + "_", mCaptures);
-    }
-    // Runs the game on the script, its captures named there as "{name}"; answers its exit status.
-    int Run(const std::string& script, const std::string& prefix, const std::vector<std::string>& runner = {}) {
-        const size_t first = mCaptures.size();
-        const int status = RunScripted(mFolder, Expand(script, prefix), kArguments, 600, runner);
-        KeepPreviews({mCaptures.begin() + std::ptrdiff_t(first), mCaptures.end()}, "saved_lists");
-        return status;
-    }
-    std::vector<png_byte> Capture(const std::string& prefix, const std::string& name) const {
-        return ReadCapture(mFolder + "/" + prefix + "_" + name + ".png");
-    }
-
     // A named pipe in the test's folder, made afresh.
     std::string Pipe(const std::string& name) const {
         const std::string path = mFolder + "/" + name;
@@ -98,10 +79,6 @@ protected:
         EXPECT_EQ(mkfifo(path.c_str(), 0600), 0) << path;
         return path;
     }
-
-    const std::vector<std::string> kArguments = {"-wd=" TW_SOURCE_DIR, "options=worldseed=7", "--multiple"};
-    std::string mFolder;
-    std::vector<std::string> mCaptures;
 };
 
 // A week's file from the word after its tutorial flags on: a copy that ends a tutorial keeps that
