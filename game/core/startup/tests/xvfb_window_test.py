@@ -181,8 +181,18 @@ class Session:
         if found.returncode != 0 or not found.stdout.split():
             raise Failure("the covering window did not appear")
         cover = found.stdout.split()[0].decode()
-        self.x("xdotool", "windowactivate", "--sync", cover)
-        self.wait_for(lambda: self.active_window() == cover, 10, "the covering window did not become active")
+
+        def activate():
+            # Asked again, as a player clicks again, while the game is still going full screen.
+            if self.active_window() != cover:
+                self.x("xdotool", "windowactivate", cover)
+                time.sleep(0.3)
+            return self.active_window() == cover
+
+        self.wait_for(activate, 10, "the covering window did not become active")
+        time.sleep(0.5)
+        if self.active_window() != cover:
+            raise Failure("the game took the focus back from the covering window")
 
     def start_again(self, name):
         """Starts the game a second time: it must end with 0 within a second (not counting the load
