@@ -61,7 +61,8 @@ TPlatformShell::TPlatformShell(const TString& commandLine, int showCommand, bool
         const tw::platform::InstanceLock::Result lock = mInstanceLock.Acquire(mGameName.CStr());
         if (lock == tw::platform::InstanceLock::Result::AlreadyRunning) {
             if (tw::platform::AskToComeToFront(mGameName.CStr()))
-                tw::platform::LogLine("%s is already running: its window is asked to come to the front", mGameName.CStr());
+                tw::platform::LogLine("%s is already running: its window is asked to come to the front",
+                                      mGameName.CStr());
             else
                 tw::platform::LogLine("%s is already running", mGameName.CStr());
             mAlreadyRunning = true;

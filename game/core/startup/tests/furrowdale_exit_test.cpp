@@ -47,7 +47,8 @@ GameRun Start(const std::string& name, const std::vector<std::pair<std::string, 
         {"XDG_DATA_HOME", run.folder + "/data"}, {"XDG_RUNTIME_DIR", run.folder + "/run"},
         {"XDG_DESKTOP_DIR", run.folder + "/desktop"}, {"TW_INPUT_SCRIPT", ""}};
     for (const auto& variable : variables) {
-        auto same = std::find_if(all.begin(), all.end(), [&](const auto& each) { return each.first == variable.first; });
+        auto same =
+            std::find_if(all.begin(), all.end(), [&](const auto& each) { return each.first == variable.first; });
         if (same != all.end())
             same->second = variable.second;
         else
@@ -236,6 +237,20 @@ TEST(FurrowdaleExit, TerminationSignalsQuitAsAConfirmedQuitDoes) {
     }
 }
 
+// How long a second start may take to end. A sanitised game alone may take over a second to load
+// on a loaded machine, before it runs a line of its own.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr auto kSecondStartLimit = 5s;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr auto kSecondStartLimit = 5s;
+#else
+constexpr auto kSecondStartLimit = 1s;
+#endif
+#else
+constexpr auto kSecondStartLimit = 1s;
+#endif
+
 // The player starts the game again while it plays in the background: the new start asks the
 // running copy to come to the front and ends with 0 within a second, before it makes a window or
 // a file; the running copy takes the request once, comes to the front and plays on to a normal
@@ -253,7 +268,7 @@ TEST(FurrowdaleExit, ASecondStartBringsTheRunningCopyToTheFrontAndEndsWithZero) 
     const GameRun second = Start("secondstartsecond", {{"TW_PLATFORM", "headless"}, {"XDG_RUNTIME_DIR", lockFolder}});
     EXPECT_EQ(Finish(second, 30s), 0) << second.Out();
     const auto took = std::chrono::steady_clock::now() - started;
-    EXPECT_LT(took, 1s) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+    EXPECT_LT(took, kSecondStartLimit) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
     EXPECT_NE(second.Out().find("furrowdale is already running: its window is asked to come to the front"),
               std::string::npos)
         << second.Out();
