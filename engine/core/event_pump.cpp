@@ -4,6 +4,7 @@
 
 #include "engine/core/command_line.h"
 #include "engine/core/game_state.h"
+#include "engine/core/log.h"
 #include "engine/core/portal.h"
 #include "platform/os/os.h"
 #include "platform/window/key_codes.h"
@@ -139,6 +140,7 @@ void TPlatformShell::GetNextEvent(TEvent* out) {
         taken = mWindow->TakeMessage(message);
     }
     if (!taken) {
+        AnswerFrontRequest();
         if (IsFullscreen() && mShown && !mShownChangePending)
             KeepFullScreenInFront();
         if (mSoundManager)
@@ -380,6 +382,14 @@ void TPlatformShell::SetActive(bool active) {
 void TPlatformShell::RecordActivatingClick() {
     mActivatingClick = true;
     mActivatingClickTime = GetTime();
+}
+
+// Looked at while idle, from this thread: the window's calls belong to it.
+void TPlatformShell::AnswerFrontRequest() {
+    if (!mFrontRequests.TakeRequest())
+        return;
+    LogPrintf("TPlatformShell: a second start asked for this window: it is brought to the front\n");
+    mWindow->BringToFront();
 }
 
 void TPlatformShell::KeepFullScreenInFront() {

@@ -56,12 +56,20 @@ TPlatformShell::TPlatformShell(const TString& commandLine, int showCommand, bool
         mGameName = kDefaultGameName;
 
     // The instance name is the game name: one running copy per game and user.
+    // A second start asks the first to come to the front and ends before it makes any window.
     if (!allowSeveral) {
-        if (mInstanceLock.Acquire(mGameName.CStr()) == tw::platform::InstanceLock::Result::AlreadyRunning) {
-            tw::platform::LogLine("%s is already running", mGameName.CStr());
+        const tw::platform::InstanceLock::Result lock = mInstanceLock.Acquire(mGameName.CStr());
+        if (lock == tw::platform::InstanceLock::Result::AlreadyRunning) {
+            if (tw::platform::AskToComeToFront(mGameName.CStr()))
+                tw::platform::LogLine("%s is already running: its window is asked to come to the front",
+                                      mGameName.CStr());
+            else
+                tw::platform::LogLine("%s is already running", mGameName.CStr());
             mAlreadyRunning = true;
             return;
         }
+        if (lock == tw::platform::InstanceLock::Result::Acquired)
+            mFrontRequests.Listen(mGameName.CStr());
     }
     mOnlyCopy = mRunningCopies.Join(mGameName.CStr());
 

@@ -8,6 +8,7 @@
 #include "engine/core/string.h"
 #include "engine/core/task_list.h"
 #include "platform/host/host_channel.h"
+#include "platform/instance/front_request.h"
 #include "platform/instance/instance_lock.h"
 #include "platform/instance/running_copies.h"
 #include "platform/window/window.h"
@@ -29,7 +30,8 @@ public:
     TPlatformShell(const TPlatformShell&) = delete;
     TPlatformShell& operator=(const TPlatformShell&) = delete;
 
-    // Another instance holds the single-instance lock: the engine entry exits at once.
+    // Another instance holds the single-instance lock (and was asked to bring its window to the
+    // front): the engine entry exits at once.
     bool IsAlreadyRunning() const { return mAlreadyRunning; }
     // No other copy of the game, of any kind, ran when this one started. Until EndStart no other
     // copy gets past its own start, so a lone copy may tidy up after earlier runs first.
@@ -133,6 +135,7 @@ private:
     void SetActive(bool active);
     void RecordActivatingClick();
     void KeepFullScreenInFront();
+    void AnswerFrontRequest();
     void ToggleFullscreenByKey();
 
     int mShowCommand = 0;
@@ -179,6 +182,8 @@ private:
     std::unique_ptr<tw::platform::Window> mWindow;
     std::unique_ptr<tw::platform::HostChannel> mHost;
     tw::platform::InstanceLock mInstanceLock;
+    // Declared after the lock: it closes, its socket removed, while the lock is still held.
+    tw::platform::FrontRequestListener mFrontRequests;
     bool mAlreadyRunning = false;
     tw::platform::RunningCopies mRunningCopies;
     bool mOnlyCopy = false;

@@ -28,6 +28,36 @@ TEST(HeadlessWindow, KeyboardStateFollowsTakenMessagesAndQuitComesLast) {
     EXPECT_FALSE(window.TakeMessage(m));
 }
 
+// Brought to the front, a minimised window in the background is restored and activated, each
+// with the message a window manager sends; one already in front only has the request counted.
+TEST(HeadlessWindow, BringingToTheFrontRestoresAndActivatesAndIsCounted) {
+    HeadlessWindow window;
+    window.Create(WindowOptions{});
+    window.Show(true);
+    window.SetInputScript("activate 0\n");
+    window.Minimise();
+    Message m;
+    while (window.TakeMessage(m)) {
+    }
+    ASSERT_FALSE(window.IsShown());
+    ASSERT_FALSE(window.IsForeground());
+
+    window.BringToFront();
+    EXPECT_EQ(window.GetBroughtToFrontCount(), 1);
+    EXPECT_TRUE(window.IsShown());
+    EXPECT_TRUE(window.IsForeground());
+    ASSERT_TRUE(window.TakeMessage(m));
+    EXPECT_EQ(m.kind, MessageKind::Size);
+    EXPECT_FALSE(m.minimised);
+    ASSERT_TRUE(window.TakeMessage(m));
+    EXPECT_EQ(m.kind, MessageKind::ActivateApp);
+    EXPECT_TRUE(m.active);
+
+    window.BringToFront();
+    EXPECT_EQ(window.GetBroughtToFrontCount(), 2);
+    EXPECT_FALSE(window.TakeMessage(m));
+}
+
 TEST(HeadlessWindow, ActivateCommandChangesTheForeground) {
     HeadlessWindow window;
     window.SetInputScript("activate 0\n");

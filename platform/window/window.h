@@ -97,6 +97,9 @@ public:
     virtual bool IsFullscreen() const = 0;
     virtual bool IsForeground() const = 0;
     virtual void Raise() = 0;
+    // A second start's request: a minimised window is restored, and the window raised and made
+    // the active one (full screen stays full screen).
+    virtual void BringToFront() = 0;
     // Minimises the window to the task bar; a size message follows.
     virtual void Minimise() = 0;
 

@@ -3,6 +3,7 @@
 #include "engine/core/game_state.h"
 #include "engine/core/log.h"
 #include "engine/core/path_map.h"
+#include "platform/instance/front_request.h"
 #include "platform/instance/instance_lock.h"
 #include "platform/tests/headless_sandbox.h"
 #include "recording_layers.h"
@@ -74,18 +75,32 @@ TEST_F(EngineEntry, StartsUpAndTearsDownInOrder) {
     EXPECT_NE(text.str().find("entrytest, version "), std::string::npos) << log;
 }
 
-TEST_F(EngineEntry, SecondInstanceExitsWithoutRunningTheGame) {
-    tw::platform::InstanceLock first;
-    ASSERT_EQ(first.Acquire("entrytest"), tw::platform::InstanceLock::Result::Acquired);
-    std::vector<std::string> calls;
-    gGameMainCalls = &calls;
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(EngineMain("", 1, RecordingGameMain, false), 0);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("already running"), std::string::npos);
-    EXPECT_TRUE(calls.empty());
-    // "--multiple" lifts the rule.
-    EXPECT_EQ(EngineMain("--multiple", 1, RecordingGameMain, false), 0);
-    EXPECT_EQ(calls.size(), 4u);
+// A second start asks the copy holding the lock to come to the front and ends with 0 before its
+// game runs; with nobody listening (the first copy ending) it ends the same, saying only that the
+// game runs. "--multiple" lifts the rule and asks nothing.
+TEST_F(EngineEntry, SecondInstanceAsksTheFirstToTheFrontAndExitsWithoutRunningTheGame) {
+    for (const bool listening : {true, false}) {
+        SCOPED_TRACE(listening ? "the first copy listens" : "the first copy is ending");
+        SetGlobalSetting("gamename", "entrytest");  // a run's end clears the settings
+        tw::platform::InstanceLock first;
+        ASSERT_EQ(first.Acquire("entrytest"), tw::platform::InstanceLock::Result::Acquired);
+        tw::platform::FrontRequestListener requests;
+        if (listening) {
+            ASSERT_TRUE(requests.Listen("entrytest"));
+        }
+        std::vector<std::string> calls;
+        gGameMainCalls = &calls;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(EngineMain("", 1, RecordingGameMain, false), 0);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("entrytest is already running"), std::string::npos) << said;
+        EXPECT_EQ(said.find("asked to come to the front") != std::string::npos, listening) << said;
+        EXPECT_EQ(requests.TakeRequest(), listening);
+        EXPECT_TRUE(calls.empty());
+        EXPECT_EQ(EngineMain("--multiple", 1, RecordingGameMain, false), 0);
+        EXPECT_EQ(calls.size(), 4u);
+        EXPECT_FALSE(requests.TakeRequest());
+    }
 }
 
 TEST_F(EngineEntry, MissingHostWindowEndsWithMinusOne) {

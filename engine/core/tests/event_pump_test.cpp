@@ -3,6 +3,8 @@
 #include "engine/core/game_state.h"
 #include "engine/core/portal.h"
 #include "platform/host/host_channel.h"
+#include "platform/instance/front_request.h"
+#include "platform/tests/headless_sandbox.h"
 #include "engine/core/task.h"
 #include "platform/window/key_codes.h"
 #include "recording_layers.h"
@@ -73,6 +75,48 @@ TEST_F(EventPump, EmptyQueueGivesIdleAfterTheFrameTasks) {
     EXPECT_EQ(Next().code, kEventIdle);
     EXPECT_EQ(Next().code, kEventIdle);
     EXPECT_EQ(runs, 2);
+}
+
+// The copy that holds the one-copy lock, minimised and in the background, hears a second start
+// while idle: its window is restored and made the active one, and the game is told so, once.
+TEST(EventPumpOfTheOnlyCopy, ASecondStartRestoresAndActivatesTheWindow) {
+    UseHeadlessSandbox(MakeTestFolder());
+    RegisterRecordingLayers();
+    {
+        auto shell = std::make_unique<TPlatformShell>("", 1, false);
+        ASSERT_FALSE(shell->IsAlreadyRunning());
+        shell->CreateRenderer();
+        TApplication application(std::move(shell));
+        ASSERT_TRUE(application.CreateMainWindow());
+        TPlatformShell* pump = application.GetShell();
+        auto* window = dynamic_cast<tw::platform::HeadlessWindow*>(pump->GetWindow());
+        ASSERT_NE(window, nullptr);
+        const auto next = [&] {
+            TEvent event;
+            pump->GetNextEvent(&event);
+            return event;
+        };
+        window->SetInputScript("activate 0\n");
+        window->Minimise();
+        for (int i = 0; i < 6; ++i)
+            next();
+        ASSERT_FALSE(pump->IsShown());
+        ASSERT_FALSE(pump->IsActive());
+
+        ASSERT_TRUE(tw::platform::AskToComeToFront(pump->GetGameName().CStr()));
+        int activations = 0;
+        for (int i = 0; i < 6; ++i) {
+            const TEvent event = next();
+            if (event.code == kEventActivate && event.param == 1)
+                ++activations;
+        }
+        EXPECT_EQ(window->GetBroughtToFrontCount(), 1);
+        EXPECT_TRUE(pump->IsShown());
+        EXPECT_TRUE(pump->IsActive());
+        EXPECT_TRUE(window->IsForeground());
+        EXPECT_GE(activations, 1);
+    }
+    SetEngineLayers(TEngineLayers());
 }
 
 TEST_F(EventPump, EveryPassServicesTheDisplayOnce) {

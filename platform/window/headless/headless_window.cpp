@@ -46,8 +46,26 @@ void HeadlessWindow::PlayScript() {
     mScript.Play(Milliseconds(), player);
 }
 
+void HeadlessWindow::BringToFront() {
+    ++mBroughtToFront;
+    Message message;
+    if (mMinimised) {
+        mMinimised = false;
+        mShown = true;
+        message.kind = MessageKind::Size;
+        mQueue.Push(message);
+    }
+    if (!mForeground) {
+        mForeground = true;
+        message.kind = MessageKind::ActivateApp;
+        message.active = true;
+        mQueue.Push(message);
+    }
+}
+
 void HeadlessWindow::Minimise() {
     mShown = false;
+    mMinimised = true;
     Message message;
     message.kind = MessageKind::Size;
     message.minimised = true;

@@ -20,7 +20,10 @@ public:
     void MoveFrameTo(int x, int y) override { SetClientPosition(x, y); }
     // Without a display there is no monitor; callers fall back to the display device's desktop.
     bool GetMonitorArea(bool, ScreenRect&) const override { return false; }
-    void Show(bool shown) override { mShown = shown; }
+    void Show(bool shown) override {
+        mShown = shown;
+        mMinimised = false;
+    }
     bool IsShown() const override { return mShown; }
     bool SetFullscreen(bool on) override {
         mFullscreen = on;
@@ -29,6 +32,8 @@ public:
     bool IsFullscreen() const override { return mFullscreen; }
     bool IsForeground() const override { return mForeground; }
     void Raise() override {}
+    // Recorded; restores and activates as a window manager would, each with its message.
+    void BringToFront() override;
     void Minimise() override;
 
     bool TakeMessage(Message& out) override;
@@ -54,6 +59,7 @@ public:
         mY = y;
     }
     const std::string& GetTitle() const { return mTitle; }
+    int GetBroughtToFrontCount() const { return mBroughtToFront; }
 
 private:
     void PlayScript();
@@ -65,6 +71,8 @@ private:
     int mWidth = 0, mHeight = 0;
     int mX = 0, mY = 0;
     bool mCreated = false, mShown = false, mFullscreen = false, mForeground = true, mCaptured = false;
+    bool mMinimised = false;
+    int mBroughtToFront = 0;
 };
 
 }  // namespace tw::platform

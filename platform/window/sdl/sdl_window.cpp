@@ -222,6 +222,14 @@ void SdlWindow::Raise() {
         SDL_RaiseWindow(mWindow);
 }
 
+void SdlWindow::BringToFront() {
+    if (!mWindow)
+        return;
+    if (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_MINIMIZED)
+        SDL_RestoreWindow(mWindow);
+    SDL_RaiseWindow(mWindow);
+}
+
 void SdlWindow::Minimise() {
     if (mWindow)
         SDL_MinimizeWindow(mWindow);

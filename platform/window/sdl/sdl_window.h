@@ -33,6 +33,7 @@ public:
     bool IsFullscreen() const override;
     bool IsForeground() const override;
     void Raise() override;
+    void BringToFront() override;
     void Minimise() override;
 
     bool TakeMessage(Message& out) override;

@@ -1,5 +1,7 @@
-// How the built game ends when it cannot start (it says why on standard error and exits with 1)
-// and when it is told to stop by a signal (as a confirmed quit: saves written, exit 0).
+// How the built game ends when it cannot start (it says why on standard error and exits with 1),
+// when it is told to stop by a signal (as a confirmed quit: saves written, exit 0), and when it is
+// started while it runs (the running copy comes to the front, the new one ends with 0).
+#include "game/core/startup/tests/file_text.h"
 #include "game/core/startup/tests/frame_checks.h"
 #include "platform/tests/temp_folder.h"
 
@@ -9,6 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -43,7 +46,14 @@ GameRun Start(const std::string& name, const std::vector<std::pair<std::string, 
     std::vector<std::pair<std::string, std::string>> all = {
         {"XDG_DATA_HOME", run.folder + "/data"}, {"XDG_RUNTIME_DIR", run.folder + "/run"},
         {"XDG_DESKTOP_DIR", run.folder + "/desktop"}, {"TW_INPUT_SCRIPT", ""}};
-    all.insert(all.end(), variables.begin(), variables.end());
+    for (const auto& variable : variables) {
+        auto same =
+            std::find_if(all.begin(), all.end(), [&](const auto& each) { return each.first == variable.first; });
+        if (same != all.end())
+            same->second = variable.second;
+        else
+            all.push_back(variable);
+    }
     std::vector<std::string> environment;
     for (char** entry = environ; *entry; ++entry) {
         const std::string text = *entry;
@@ -225,4 +235,61 @@ TEST(FurrowdaleExit, TerminationSignalsQuitAsAConfirmedQuitDoes) {
         EXPECT_TRUE(std::filesystem::exists(runs[i].folder + "/data/tanglewood-common/Quillbrook/furrowdale/usermap.dat"))
             << what << ": the registry is saved on the way out";
     }
+}
+
+// How long a second start may take to end. A sanitised game alone may take over a second to load
+// on a loaded machine, before it runs a line of its own.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr auto kSecondStartLimit = 5s;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr auto kSecondStartLimit = 5s;
+#else
+constexpr auto kSecondStartLimit = 1s;
+#endif
+#else
+constexpr auto kSecondStartLimit = 1s;
+#endif
+
+// The player starts the game again while it plays in the background: the new start asks the
+// running copy to come to the front and ends with 0 within a second, before it makes a window or
+// a file; the running copy takes the request once, comes to the front and plays on to a normal
+// end. A start with --multiple beside it asks nothing.
+TEST(FurrowdaleExit, ASecondStartBringsTheRunningCopyToTheFrontAndEndsWithZero) {
+    const std::string script = MakeTempFolder("secondstartscript") + "/input.txt";
+    std::ofstream(script) << "wait 300\nactivate 0\n";
+    const GameRun first = Start("secondstartfirst", {{"TW_PLATFORM", "headless"}, {"TW_INPUT_SCRIPT", script}});
+    ASSERT_TRUE(WaitForDisplay(first)) << first.Out();
+    std::this_thread::sleep_for(1s);  // the script has sent the game to the background
+    const std::string lockFolder = first.folder + "/run";
+    const std::string request = "a second start asked for this window: it is brought to the front";
+
+    const auto started = std::chrono::steady_clock::now();
+    const GameRun second = Start("secondstartsecond", {{"TW_PLATFORM", "headless"}, {"XDG_RUNTIME_DIR", lockFolder}});
+    EXPECT_EQ(Finish(second, 30s), 0) << second.Out();
+    const auto took = std::chrono::steady_clock::now() - started;
+    EXPECT_LT(took, kSecondStartLimit) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+    EXPECT_NE(second.Out().find("furrowdale is already running: its window is asked to come to the front"),
+              std::string::npos)
+        << second.Out();
+    EXPECT_FALSE(std::filesystem::exists(second.folder + "/data")) << "it ended before it made anything";
+    for (int i = 0; i < 200 && CountLines(first.Log(), request) == 0; ++i)
+        std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(CountLines(first.Log(), request), 1) << first.Log();
+
+    const GameRun beside =
+        Start("secondstartbeside", {{"TW_PLATFORM", "headless"}, {"XDG_RUNTIME_DIR", lockFolder}}, {"--multiple"});
+    EXPECT_TRUE(WaitForDisplay(beside)) << beside.Out();
+    kill(beside.pid, SIGTERM);
+    EXPECT_EQ(Finish(beside), 0) << beside.Out();
+    EXPECT_EQ(beside.Out().find("already running"), std::string::npos) << beside.Out();
+
+    int status = 0;
+    EXPECT_EQ(waitpid(first.pid, &status, WNOHANG), 0) << "the first copy still plays";
+    kill(first.pid, SIGTERM);
+    EXPECT_EQ(Finish(first), 0) << first.Out();
+    EXPECT_EQ(CountLines(first.Log(), request), 1) << first.Log();
+    EXPECT_TRUE(std::filesystem::exists(first.folder + "/data/tanglewood-common/Quillbrook/furrowdale/usermap.dat"))
+        << "saved on the way out";
+    EXPECT_FALSE(std::filesystem::exists(lockFolder + "/furrowdale.front")) << "its socket goes with it";
 }

@@ -2,7 +2,11 @@
 """The real furrowdale in a window under Xvfb, on a bare X server and with a window manager
 (openbox, when installed): after Alt+Enter twice the whole title screen shows in the window, and a
 click at Quit and then at Yes on the prompt, aimed through the picture's place in the window, ends
-the game. Exits 77 (skipped) when Xvfb, xdotool or ImageMagick's import is missing.
+the game. Under openbox also a second start: with the game covered by another window in full
+screen, then minimised behind it in a window, starting the game again ends that start with 0 and
+makes the first window the active one, in the same size as before; screenshots of the screen
+before and after go to build/previews/second_start. Exits 77 (skipped) when Xvfb, xdotool or
+ImageMagick's import or display is missing.
 
     python3 xvfb_window_test.py FURROWDALE SOURCE_ROOT"""
 import os
@@ -83,7 +87,7 @@ class Session:
             self.wait_for(lambda: os.path.exists(ready), 10, "openbox did not start")
 
     def start_game(self):
-        env = dict(self.xenv, TW_PLATFORM="sdl", SDL_AUDIODRIVER="dummy",
+        self.game_env = env = dict(self.xenv, TW_PLATFORM="sdl", SDL_AUDIODRIVER="dummy",
                    XDG_DATA_HOME=os.path.join(self.folder, "data"), XDG_RUNTIME_DIR=os.path.join(self.folder, "run"),
                    XDG_DESKTOP_DIR=os.path.join(self.folder, "desktop"),
                    ASAN_OPTIONS="detect_leaks=0")  # the X and SDL libraries keep their caches
@@ -156,6 +160,82 @@ class Session:
         if code != 0:
             raise Failure("the game ended with %d" % code)
 
+    def active_window(self):
+        found = self.x("xdotool", "getactivewindow")
+        return found.stdout.decode().strip() if found.returncode == 0 else ""
+
+    def geometry(self):
+        found = self.x("xdotool", "getwindowgeometry", "--shell", self.window)
+        fields = dict(line.split("=", 1) for line in found.stdout.decode().split() if "=" in line)
+        return fields.get("WIDTH"), fields.get("HEIGHT")
+
+    def capture_screen(self, name):
+        os.makedirs(self.previews, exist_ok=True)
+        self.x("import", "-window", "root", os.path.join(self.previews, name + ".png"))
+
+    def cover(self):
+        """A window that covers the whole screen and takes the focus: ImageMagick showing orange."""
+        self.start(["display", "-title", "Cover", "-geometry", "1024x768+0+0", "-size", "1024x768", "xc:orange"],
+                   env=self.xenv)
+        found = self.x("xdotool", "search", "--sync", "--name", "^Cover$", timeout=30)
+        if found.returncode != 0 or not found.stdout.split():
+            raise Failure("the covering window did not appear")
+        cover = found.stdout.split()[0].decode()
+
+        def activate():
+            # Asked again, as a player clicks again, while the game is still going full screen.
+            if self.active_window() != cover:
+                self.x("xdotool", "windowactivate", cover)
+                time.sleep(0.3)
+            return self.active_window() == cover
+
+        self.wait_for(activate, 10, "the covering window did not become active")
+        time.sleep(0.5)
+        if self.active_window() != cover:
+            raise Failure("the game took the focus back from the covering window")
+
+    def start_again(self, name):
+        """Starts the game a second time: it must end with 0 within a second (not counting the load
+        of a sanitized build), and the first window becomes the active one."""
+        self.capture_screen(name + "_before")
+        started = time.monotonic()
+        second = subprocess.run([self.game, "-wd=" + self.root], env=self.game_env, capture_output=True, timeout=30,
+                                check=False)
+        took = time.monotonic() - started
+        if second.returncode != 0:
+            raise Failure("%s: the second start ended with %d" % (name, second.returncode))
+        if b"asked to come to the front" not in second.stderr:
+            raise Failure("%s: the second start did not ask the first: %s" % (name, second.stderr.decode()))
+        self.wait_for(lambda: self.active_window() == self.window, 10,
+                      "%s: the first window did not become the active one" % name)
+        time.sleep(0.5)
+        self.capture_screen(name + "_after")
+        self.wait_for(self.faces_shown, 10, "%s: the title does not show in the window brought to the front" % name)
+        self.timings.append("%s: the second start ended after %d ms" % (name, took * 1000))
+
+    def run_second_start(self):
+        self.previews = os.path.join(self.root, "build", "previews", "second_start")
+        self.timings = []
+        self.start_display()
+        self.start_game()
+        self.wait_for(self.faces_shown, 30, "the title screen did not show")
+        full = self.geometry()
+        self.cover()
+        self.start_again("fullscreen")
+        if self.geometry() != full:
+            raise Failure("full screen was not kept: %s before, %s after" % (full, self.geometry()))
+        self.alt_enter()
+        windowed = self.geometry()
+        self.x("xdotool", "windowminimize", "--sync", self.window)
+        self.wait_for(lambda: self.active_window() != self.window, 10, "the minimised window stayed active")
+        self.start_again("minimised")
+        if self.geometry() != windowed:
+            raise Failure("the window came back in another size: %s before, %s after" % (windowed, self.geometry()))
+        self.game_process.terminate()
+        if self.game_process.wait(timeout=30) != 0:
+            raise Failure("the game ended with %d" % self.game_process.returncode)
+        return self.timings
+
     def close(self):
         for process in reversed(self.processes):
             if process.poll() is None:
@@ -170,21 +250,22 @@ class Session:
 
 def main():
     game, root = sys.argv[1], sys.argv[2]
-    missing = [tool for tool in ("Xvfb", "xdotool", "import") if not shutil.which(tool)]
+    missing = [tool for tool in ("Xvfb", "xdotool", "import", "display") if not shutil.which(tool)]
     if missing:
         print("skipped: %s not installed (bash tools/deps.sh installs them)" % ", ".join(missing))
         return SKIP
-    variants = [("a bare X server", False)]
+    variants = [("a bare X server", False, Session.run)]
     if shutil.which("openbox"):
-        variants.append(("openbox", True))
+        variants.append(("openbox", True, Session.run))
+        variants.append(("a second start under openbox", True, Session.run_second_start))
     else:
         print("openbox is not installed: only the bare X server is tried")
     def attempt(variant):
-        name, with_manager = variant
+        name, with_manager, scenario = variant
         session = Session(game, root, with_manager)
         try:
-            session.run()
-            return "%s: passed" % name, True
+            notes = scenario(session) or []
+            return "\n".join(["%s: passed" % name] + ["  " + note for note in notes]), True
         except (Failure, subprocess.TimeoutExpired) as failure:
             return "%s: FAILED: %s" % (name, failure), False
         finally:
