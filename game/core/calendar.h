@@ -34,7 +34,8 @@ int CalendarFrameIndex(int state, float a);
 struct CalendarCell {
     CalendarCell();
     void SetNumber(int n);
-    // The text shown where the number stands, centred on the cell.
+    // The text shown where the number stands, centred on the cell, at the board's size or the
+    // largest below it that keeps the text inside the cell.
     void SetLabel(const TString& text);
     void SetState(int kind);
     void Draw() const;

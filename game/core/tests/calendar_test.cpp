@@ -3,6 +3,7 @@
 #include "game/core/calendar.h"
 
 #include "game/actors/tests/world_fixture.h"
+#include "game/core/tests/committed_font_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -181,6 +182,35 @@ TEST_F(CalendarTest, TheWorldBuildsItsCalendarAndPlacesTheCells) {
     EXPECT_FLOAT_EQ(calendar.GetCell(14).mPosition.y, 87.0f + 215.0f / 3.0f);
     EXPECT_EQ(calendar.GetCellRect(14).left, 116);
     EXPECT_EQ(calendar.GetCellRect(14).top, 123);
+}
+
+// Amounts of up to three digits keep the board's size; longer ones, up to the five digits no day
+// of the story passes, are written at the largest size that leaves their laid-out width 30 px of
+// the cell's 36, centred on the cell. The board's captures measure the drawn ink.
+using CalendarNumberTest = CommittedFontTest;
+
+TEST_F(CalendarNumberTest, LongAmountsShrinkToFitTheirCellAndShortOnesKeepTheBoardsSize) {
+    const int amounts[] = {0, 7, 999, 888, 1040, 4444, 9999, 10670, 62800, 88888};
+    for (int amount : amounts) {
+        CalendarCell cell;
+        cell.mPosition = TVec2(172.83f, 87.0f);
+        cell.SetNumber(amount);
+        TTextBlock& text = *cell.mNumberText;
+        TRect box;
+        text.Measure(&box, 1.0f);
+        EXPECT_LE(box.Width(), 30) << amount;
+        if (amount < 1000) {
+            EXPECT_EQ(text.GetFontSize(), 20) << amount;
+        } else {
+            EXPECT_LT(text.GetFontSize(), 20) << amount;
+            text.SetFontSize(text.GetFontSize() + 1);
+            text.Measure(&box, 1.0f);
+            EXPECT_GT(box.Width(), 30) << amount << ": the next size up would not fit";
+            text.SetFontSize(text.GetFontSize() - 1);
+            text.Measure(&box, 1.0f);
+        }
+        EXPECT_NEAR(cell.mNumberRect.left + (box.left + box.right) / 2.0f, 172.0f, 0.5f) << amount << " is centred";
+    }
 }
 
 }  // namespace
