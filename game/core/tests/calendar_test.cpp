@@ -184,32 +184,44 @@ TEST_F(CalendarTest, TheWorldBuildsItsCalendarAndPlacesTheCells) {
     EXPECT_EQ(calendar.GetCellRect(14).top, 123);
 }
 
-// Amounts of up to three digits keep the board's size; longer ones, up to the five digits no day
-// of the story passes, are written at the largest size that leaves their laid-out width 30 px of
-// the cell's 36, centred on the cell. The board's captures measure the drawn ink.
-using CalendarNumberTest = CommittedFontTest;
+// A week's best keeps the board's size, 20, up to four digits: in the board's face where it fits
+// the cell's laid-out 30 px, else in the narrow face. Five digits, which only a day near the most
+// its customers could bring reaches, take the narrow face's largest size that fits. Each is
+// centred on its cell. The board's captures measure the drawn ink.
+class CalendarNumberTest : public CommittedFontTest {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(CommittedFontTest::SetUp());
+        WriteAsset("fonts/kidprint_narrow.mvec", SourceFile("assets/fonts/kidprint_narrow.mvec"));
+    }
+};
 
-TEST_F(CalendarNumberTest, LongAmountsShrinkToFitTheirCellAndShortOnesKeepTheBoardsSize) {
-    const int amounts[] = {0, 7, 999, 888, 1040, 4444, 9999, 10670, 62800, 88888};
-    for (int amount : amounts) {
+TEST_F(CalendarNumberTest, AmountsKeepTheBoardsSizeUpToFourDigitsAndStayInsideTheirCell) {
+    const struct {
+        int amount;
+        bool narrow;
+    } cases[] = {{0, false},   {7, false},   {888, false},  {999, false},  {400, true},  {1040, true},
+                 {4444, true}, {9999, true}, {10670, true}, {62800, true}, {88888, true}};
+    for (const auto& c : cases) {
         CalendarCell cell;
         cell.mPosition = TVec2(172.83f, 87.0f);
-        cell.SetNumber(amount);
+        cell.SetNumber(c.amount);
         TTextBlock& text = *cell.mNumberText;
+        EXPECT_EQ(text.GetText().Find(TString("kidprint_narrow")) >= 0, c.narrow) << c.amount;
         TRect box;
         text.Measure(&box, 1.0f);
-        EXPECT_LE(box.Width(), 30) << amount;
-        if (amount < 1000) {
-            EXPECT_EQ(text.GetFontSize(), 20) << amount;
+        EXPECT_LE(box.Width(), 30) << c.amount;
+        if (c.amount < 10000) {
+            EXPECT_EQ(text.GetFontSize(), 20) << c.amount;
         } else {
-            EXPECT_LT(text.GetFontSize(), 20) << amount;
+            EXPECT_LT(text.GetFontSize(), 20) << c.amount;
             text.SetFontSize(text.GetFontSize() + 1);
             text.Measure(&box, 1.0f);
-            EXPECT_GT(box.Width(), 30) << amount << ": the next size up would not fit";
+            EXPECT_GT(box.Width(), 30) << c.amount << ": the next size up would not fit";
             text.SetFontSize(text.GetFontSize() - 1);
             text.Measure(&box, 1.0f);
         }
-        EXPECT_NEAR(cell.mNumberRect.left + (box.left + box.right) / 2.0f, 172.0f, 0.5f) << amount << " is centred";
+        EXPECT_NEAR(cell.mNumberRect.left + (box.left + box.right) / 2.0f, 172.0f, 0.5f) << c.amount << " is centred";
     }
 }
 

@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -71,9 +70,8 @@ int TopDayEarnings(int week) {
             dearest = std::max(dearest, PetPrice(species, colour));
     const int step = week / 7 + 1;
     const int sale = dearest * 7 / 4 + 5 + 10 + 7 * step + 20 * step + 500;
-    char name[64];
-    std::snprintf(name, sizeof name, "%s/assets/events/events%02d.dat", TW_SOURCE_DIR, week);
-    std::ifstream file(name);
+    std::ifstream file(std::string(TW_SOURCE_DIR) + "/assets/events/events" + (week < 10 ? "0" : "") +
+                       std::to_string(week) + ".dat");
     int customers = 0;
     for (std::string line; std::getline(file, line);)
         customers += line.find(" spawnspecificcustomer ") != std::string::npos ||
@@ -100,10 +98,8 @@ TEST_F(WeekBoardTest, EveryWeeksBestStandsInsideItsCellApartFromItsNeighbours) {
         int week;  // the week saved: the board shows it and every week before it
         int (*best)(int week);
     };
-    const Case cases[] = {{"Eight", 8, PlayedWell},
-                          {"Thirty", 30, PlayedWell},
-                          {"Year", 52, PlayedWell},
-                          {"Top", 52, TopDayEarnings}};
+    const Case cases[] = {
+        {"Eight", 8, PlayedWell}, {"Thirty", 30, PlayedWell}, {"Year", 52, PlayedWell}, {"Top", 52, TopDayEarnings}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(LeaveWeek(mFolder, c.name, c.week, {0, 1, 2, 3, 4, 5, 6}, {}, 500));
@@ -116,8 +112,10 @@ TEST_F(WeekBoardTest, EveryWeeksBestStandsInsideItsCellApartFromItsNeighbours) {
         words[last] = '1';
         WriteText(snapshot, words);
         std::string player = "ver030 " + std::to_string(c.week) + " ";
-        for (int week = 1; week <= 52; ++week)
+        for (int week = 1; week <= 52; ++week) {
+            ASSERT_GT(c.best(week), 0) << "week " << week;
             player += std::to_string(week <= c.week ? c.best(week) : 0) + " ";
+        }
         WriteText(User() / (std::string(c.name) + ".dat"), player);
         ASSERT_EQ(Run(std::string(kStoryMode) + "capture {board}\n" + kQuitThroughPrompt, c.name), 0)
             << ReadText(mFolder + "/out.txt");
