@@ -16,6 +16,12 @@ namespace {
 constexpr int kColumns = 13;
 constexpr int kScribbleCooldown = 35;
 constexpr float kAnimationStep = 0.05f;
+// A week's best is written where its laid-out width leaves its ink a blank column inside each
+// border of its 36 px cell: in the board's face at 20 when it fits there, else in the narrow face
+// at the largest size down from 20 that fits (four and five digits at 20 ran into the next week's).
+constexpr int kNumberSize = 20, kSmallestNumberSize = 10;
+constexpr int kNumberWidth = 30;
+constexpr char kNarrowNumberFont[] = "fonts/kidprint_narrow.mvec";
 const TVec4 kWhite(1.0f, 1.0f, 1.0f, 1.0f);
 
 int FrameCount(int state) {
@@ -58,7 +64,7 @@ int CalendarFrameIndex(int state, float a) {
 }
 
 CalendarCell::CalendarCell()
-    : mNumberText(TTextBlock::Create(TString(), 200, 100, 0, TString(kGameFont), 20, kWhite)) {}
+    : mNumberText(TTextBlock::Create(TString(), 200, 100, 0, TString(kGameFont), kNumberSize, kWhite)) {}
 
 void CalendarCell::SetNumber(int n) {
     mNumber = n;
@@ -68,12 +74,23 @@ void CalendarCell::SetNumber(int n) {
 void CalendarCell::SetLabel(const TString& text) {
     if (!mNumberText)
         return;
-    mNumberText->SetText(
-        TString::Format("<font color='#ffffff'><outline width=1 color='#000000'>%s</outline></font>", text.CStr()));
     TRect size;
-    mNumberText->Measure(&size, 1.0f);
+    for (const bool narrow : {false, true}) {
+        const TString face = narrow ? TString::Format(" face='%s'", kNarrowNumberFont) : TString();
+        mNumberText->SetText(TString::Format(
+            "<font%s color='#ffffff'><outline width=1 color='#000000'>%s</outline></font>", face.CStr(), text.CStr()));
+        for (int fontSize = kNumberSize;; --fontSize) {
+            mNumberText->SetFontSize(fontSize);
+            mNumberText->Measure(&size, 1.0f);
+            if (size.Width() <= kNumberWidth || !narrow || fontSize == kSmallestNumberSize)
+                break;
+        }
+        if (size.Width() <= kNumberWidth)
+            break;
+    }
     const int x = int(mPosition.x), y = int(mPosition.y);
-    mNumberRect = TRect(x - size.Width() / 2, y - size.Height() / 2 + 2, 800, 600);
+    // The measured box starts past the block's left edge by the outline: its middle is centred.
+    mNumberRect = TRect(x - (size.left + size.right) / 2, y - size.Height() / 2 + 2, 800, 600);
 }
 
 void CalendarCell::SetState(int kind) {

@@ -34,7 +34,8 @@ int CalendarFrameIndex(int state, float a);
 struct CalendarCell {
     CalendarCell();
     void SetNumber(int n);
-    // The text shown where the number stands, centred on the cell.
+    // The text shown where the number stands, centred on the cell and kept inside it: in the
+    // board's face at its size where that fits, else in the narrow face at the largest size that does.
     void SetLabel(const TString& text);
     void SetState(int kind);
     void Draw() const;

@@ -1,15 +1,18 @@
-# The game's three fonts (".mvec", by the project's converter from Debian's font files) and the
-# particles' soft star (by the star generator from tools/stargen/shiny.star). Both tools are built
+# The game's fonts (".mvec", by the project's converter from Debian's font files; the narrow
+# kidprint writes the week board's longer amounts inside their cells) and the particles' soft star (by the star generator from tools/stargen/shiny.star). Both tools are built
 # by make.sh, which names their folder in TW_ASSET_TOOLS.
 import os
 import subprocess
 
 from twassets.paths import ROOT, asset_path
 
+COMIC_NEUE = "/usr/share/fonts/opentype/comic-neue/ComicNeue-Regular.otf"
+# Name: the source and the width kept, in percent.
 FONTS = {
-    "fonts/default.mvec": "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-    "fonts/arial.mvec": "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-    "fonts/kidprint.mvec": "/usr/share/fonts/opentype/comic-neue/ComicNeue-Regular.otf",
+    "fonts/default.mvec": ("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 100),
+    "fonts/arial.mvec": ("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 100),
+    "fonts/kidprint.mvec": (COMIC_NEUE, 100),
+    "fonts/kidprint_narrow.mvec": (COMIC_NEUE, 70),
 }
 STARS = {"particles/shiny.png": os.path.join(ROOT, "tools", "stargen", "shiny.star")}
 
@@ -22,8 +25,9 @@ def tool(name):
 
 
 def main():
-    for name, source in FONTS.items():
-        subprocess.run([tool("mvecconv/mvecconv"), source, asset_path(name)], check=True, stdout=subprocess.DEVNULL)
+    for name, (source, width) in FONTS.items():
+        subprocess.run([tool("mvecconv/mvecconv"), source, asset_path(name), str(width)], check=True,
+                       stdout=subprocess.DEVNULL)
     for name, source in STARS.items():
         subprocess.run([tool("stargen/stargen"), source, asset_path(name)], check=True, stdout=subprocess.DEVNULL)
 

@@ -204,7 +204,11 @@ const TCodeRanges& DefaultCodeRanges() {
 }
 
 bool ConvertFontToMvec(const std::string& fontPath, const TCodeRanges& ranges, std::vector<uint8_t>* image,
-                       std::string* error) {
+                       std::string* error, int widthPercent) {
+    if (widthPercent < 1 || widthPercent > 100) {
+        *error = "a width of " + std::to_string(widthPercent) + " % is not one of 1 to 100";
+        return false;
+    }
     FT_Library library = nullptr;
     FT_Face face = nullptr;
     if (FT_Init_FreeType(&library) != 0) {
@@ -240,7 +244,15 @@ bool ConvertFontToMvec(const std::string& fontPath, const TCodeRanges& ranges, s
             if (index == 0 || FT_Load_Glyph(face, index, FT_LOAD_NO_SCALE | FT_LOAD_NO_HINTING) != 0 ||
                 face->glyph->format != FT_GLYPH_FORMAT_OUTLINE)
                 continue;
-            Source s{code, {}, {}, long(face->glyph->metrics.horiAdvance)};
+            // The scale is chosen from the font as drawn at full width, so a narrowed font's
+            // heights come out in the same units as the full font's; then it is narrowed.
+            FT_BBox full;
+            FT_Outline_Get_CBox(&face->glyph->outline, &full);
+            const long fullAdvance = long(face->glyph->metrics.horiAdvance);
+            const FT_Matrix narrow{FT_Fixed(widthPercent) * 0x10000 / 100, 0, 0, 0x10000};
+            if (widthPercent != 100)
+                FT_Outline_Transform(&face->glyph->outline, &narrow);
+            Source s{code, {}, {}, fullAdvance * widthPercent / 100};
             Collector collector;
             collector.tolerance = face->units_per_EM / 512.0;
             FT_Outline_Funcs funcs{MoveTo, LineTo, ConicTo, CubicTo, 0, 0};
@@ -249,8 +261,8 @@ bool ConvertFontToMvec(const std::string& fontPath, const TCodeRanges& ranges, s
             s.contours = std::move(collector.contours);
             FT_Outline_Get_CBox(&face->glyph->outline, &s.box);
             if (face->glyph->outline.n_points == 0)
-                s.box = FT_BBox{0, 0, 0, 0};
-            for (long v : {s.box.xMin, s.box.xMax, s.box.yMin, s.box.yMax, s.advance})
+                s.box = full = FT_BBox{0, 0, 0, 0};
+            for (long v : {full.xMin, full.xMax, full.yMin, full.yMax, fullAdvance})
                 largest = std::max(largest, std::labs(v));
             sources.push_back(std::move(s));
         }

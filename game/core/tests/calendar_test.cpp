@@ -3,6 +3,7 @@
 #include "game/core/calendar.h"
 
 #include "game/actors/tests/world_fixture.h"
+#include "game/core/tests/committed_font_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -181,6 +182,47 @@ TEST_F(CalendarTest, TheWorldBuildsItsCalendarAndPlacesTheCells) {
     EXPECT_FLOAT_EQ(calendar.GetCell(14).mPosition.y, 87.0f + 215.0f / 3.0f);
     EXPECT_EQ(calendar.GetCellRect(14).left, 116);
     EXPECT_EQ(calendar.GetCellRect(14).top, 123);
+}
+
+// A week's best keeps the board's size, 20, up to four digits: in the board's face where it fits
+// the cell's laid-out 30 px, else in the narrow face. Five digits, which only a day near the most
+// its customers could bring reaches, take the narrow face's largest size that fits. Each is
+// centred on its cell. The board's captures measure the drawn ink.
+class CalendarNumberTest : public CommittedFontTest {
+protected:
+    void SetUp() override {
+        ASSERT_NO_FATAL_FAILURE(CommittedFontTest::SetUp());
+        WriteAsset("fonts/kidprint_narrow.mvec", SourceFile("assets/fonts/kidprint_narrow.mvec"));
+    }
+};
+
+TEST_F(CalendarNumberTest, AmountsKeepTheBoardsSizeUpToFourDigitsAndStayInsideTheirCell) {
+    const struct {
+        int amount;
+        bool narrow;
+    } cases[] = {{0, false},   {7, false},   {888, false},  {999, false},  {400, true},  {1040, true},
+                 {4444, true}, {9999, true}, {10670, true}, {62800, true}, {88888, true}};
+    for (const auto& c : cases) {
+        CalendarCell cell;
+        cell.mPosition = TVec2(172.83f, 87.0f);
+        cell.SetNumber(c.amount);
+        TTextBlock& text = *cell.mNumberText;
+        EXPECT_EQ(text.GetText().Find(TString("kidprint_narrow")) >= 0, c.narrow) << c.amount;
+        TRect box;
+        text.Measure(&box, 1.0f);
+        EXPECT_LE(box.Width(), 30) << c.amount;
+        if (c.amount < 10000) {
+            EXPECT_EQ(text.GetFontSize(), 20) << c.amount;
+        } else {
+            EXPECT_LT(text.GetFontSize(), 20) << c.amount;
+            text.SetFontSize(text.GetFontSize() + 1);
+            text.Measure(&box, 1.0f);
+            EXPECT_GT(box.Width(), 30) << c.amount << ": the next size up would not fit";
+            text.SetFontSize(text.GetFontSize() - 1);
+            text.Measure(&box, 1.0f);
+        }
+        EXPECT_NEAR(cell.mNumberRect.left + (box.left + box.right) / 2.0f, 172.0f, 0.5f) << c.amount << " is centred";
+    }
 }
 
 }  // namespace

@@ -60,11 +60,41 @@ TEST(MvecWriter, DejaVuConvertsToTheCommittedFonts) {
     }
 }
 
-TEST(MvecWriter, UnreadableFontsAreRefused) {
+// The week board's narrow kidprint: every glyph's advance and box narrowed to 70 %, heights and
+// the line box kept.
+TEST(MvecWriter, ANarrowedFontKeepsItsHeightsAndIsTheCommittedNarrowKidprint) {
+    std::vector<uint8_t> narrowImage;
+    std::string error;
+    ASSERT_TRUE(ConvertFontToMvec(kComicNeue, DefaultCodeRanges(), &narrowImage, &error, 70)) << error;
+    EXPECT_EQ(narrowImage, ReadBytes(TW_SOURCE_DIR "/assets/fonts/kidprint_narrow.mvec"));
+    TVecFont regular, narrow;
+    ASSERT_TRUE(regular.Load(Convert(kComicNeue)));
+    ASSERT_TRUE(narrow.Load(narrowImage));
+    ASSERT_EQ(narrow.GlyphCount(), regular.GlyphCount());
+    EXPECT_FLOAT_EQ(narrow.Ascent(), regular.Ascent());
+    EXPECT_FLOAT_EQ(narrow.Descent(), regular.Descent());
+    for (const char* c = "0123456789?W"; *c; ++c) {
+        const int r = regular.FindGlyph(uint32_t(*c)), n = narrow.FindGlyph(uint32_t(*c));
+        ASSERT_GE(n, 0) << *c;
+        EXPECT_NEAR(narrow.GlyphAdvance(n), regular.GlyphAdvance(r) * 0.7f, 0.5f) << *c;
+        EXPECT_NEAR(narrow.GlyphRight(n) - narrow.GlyphLeft(n), (regular.GlyphRight(r) - regular.GlyphLeft(r)) * 0.7f,
+                    0.5f)
+            << *c;
+        EXPECT_NEAR(narrow.GlyphTop(n), regular.GlyphTop(r), 0.5f) << *c;
+        EXPECT_NEAR(narrow.GlyphBottom(n), regular.GlyphBottom(r), 0.5f) << *c;
+    }
+}
+
+TEST(MvecWriter, UnreadableFontsAndWidthsOutsideAPercentAreRefused) {
     std::vector<uint8_t> image;
     std::string error;
     EXPECT_FALSE(ConvertFontToMvec("/nonexistent/font.ttf", DefaultCodeRanges(), &image, &error));
     EXPECT_FALSE(error.empty());
+    for (int width : {0, 101, -70}) {
+        error.clear();
+        EXPECT_FALSE(ConvertFontToMvec(kComicNeue, DefaultCodeRanges(), &image, &error, width)) << width;
+        EXPECT_FALSE(error.empty()) << width;
+    }
 }
 
 using MvecDrawing = TextTest;

@@ -1,0 +1,148 @@
+// The amounts under the week marks of the board between weeks, as the player meets it through the
+// real `furrowdale` (headless, stepped clock): at weeks 8, 30 and 52 of a story played well, and
+// on the year's board of a story whose every week earned all a day of it can, each week's best
+// stands inside its own cell of the capture with a clear gap to its neighbours'. Captures go to
+// build/previews/week_board for a look.
+#include "game/actors/pet_kind.h"
+#include "game/actors/sale_pet.h"
+#include "game/core/shop_world.h"
+#include "game/core/startup/tests/captured_run_test.h"
+#include "game/core/startup/tests/file_text.h"
+#include "game/core/startup/tests/frame_checks.h"
+#include "game/core/startup/tests/stored_player.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+// Named: the folder's tests are built as one unit, and the helpers' names are common ones.
+namespace week_board {
+
+namespace fs = std::filesystem;
+
+constexpr int kColumns = 13;
+
+// On the screen, the board's cells are 36 px wide inside their borders, the first from x 114,
+// one every 38 px; the marks and amounts of row r are centred on y 148 + 71.67 r.
+int CellLeft(int column) { return 114 + 38 * column; }
+constexpr int kCellWidth = 36;
+int RowMiddle(int row) { return 148 + row * 215 / 3; }
+
+// An amount's ink is its black outline; the board, its cells' borders and numerals, and the marks
+// (green, gold, red) hold nothing as dark.
+bool IsInk(const std::vector<png_byte>& frame, int x, int y) {
+    const png_byte* p = &frame[size_t(y * 800 + x) * 3];
+    return p[0] < 80 && p[1] < 80 && p[2] < 80;
+}
+
+// The inked columns of a row's amounts, as runs [left, right) from the grid's left to its right.
+struct InkRun {
+    int left, right;
+};
+std::vector<InkRun> InkRuns(const std::vector<png_byte>& frame, int row) {
+    std::vector<InkRun> runs;
+    const int middle = RowMiddle(row);
+    for (int x = CellLeft(0) - 1; x < CellLeft(kColumns); ++x) {
+        bool inked = false;
+        for (int y = middle - 14; y <= middle + 18 && !inked; ++y)
+            inked = IsInk(frame, x, y);
+        if (!inked)
+            continue;
+        if (!runs.empty() && runs.back().right == x)
+            ++runs.back().right;
+        else
+            runs.push_back({x, x + 1});
+    }
+    return runs;
+}
+
+// No day of a week earns more: each customer its file sends buys the dearest pet with the vet's
+// mark in a finished bowl, with an accessory, at the most quick-service and combo bonus, and is an
+// agent.
+int TopDayEarnings(int week) {
+    int dearest = 0;
+    for (PetSpecies species : kPetSpecies)
+        for (PetColour colour : kPetColours)
+            dearest = std::max(dearest, PetPrice(species, colour));
+    const int step = week / 7 + 1;
+    const int sale = dearest * 7 / 4 + 5 + 10 + 7 * step + 20 * step + 500;
+    std::ifstream file(std::string(TW_SOURCE_DIR) + "/assets/events/events" + (week < 10 ? "0" : "") +
+                       std::to_string(week) + ".dat");
+    int customers = 0;
+    for (std::string line; std::getline(file, line);)
+        customers += line.find(" spawnspecificcustomer ") != std::string::npos ||
+                     line.find(" spawncustomer ") != std::string::npos;
+    return customers * sale;
+}
+
+// A story played well: every week 60 % past its expert goal, four digits from week 8 on.
+int PlayedWell(int week) { return ShopWorld::ExpertGoalOfWeek(week) * 8 / 5; }
+
+class WeekBoardTest : public CapturedRunTest {
+protected:
+    WeekBoardTest() : CapturedRunTest("weekboard", "week_board") {}
+};
+
+// Story Mode from the title opens on the board of the week after the one saved; the pointer is
+// parked off the calendar while its marks draw in.
+constexpr const char* kStoryMode = "wait 1500\nclick 102 221\nwait 3500\nmove 795 595\nwait 4000\n";
+
+TEST_F(WeekBoardTest, EveryWeeksBestStandsInsideItsCellApartFromItsNeighbours) {
+    // Each story a player of its own, the run's name.
+    struct Case {
+        const char* name;
+        int week;  // the week saved: the board shows it and every week before it
+        int (*best)(int week);
+    };
+    const Case cases[] = {
+        {"Eight", 8, PlayedWell}, {"Thirty", 30, PlayedWell}, {"Year", 52, PlayedWell}, {"Top", 52, TopDayEarnings}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(LeaveWeek(mFolder, c.name, c.week, {0, 1, 2, 3, 4, 5, 6}, {}, 500));
+        // The shop pet chosen (its word is the snapshot's last): the question would come before
+        // the board from week 10 on.
+        const fs::path snapshot = User() / (c.name + std::to_string(c.week) + ".dat");
+        std::string words = ReadText(snapshot);
+        const size_t last = words.find_last_not_of(" \n");
+        ASSERT_NE(last, std::string::npos);
+        words[last] = '1';
+        WriteText(snapshot, words);
+        std::string player = "ver030 " + std::to_string(c.week) + " ";
+        for (int week = 1; week <= 52; ++week) {
+            ASSERT_GT(c.best(week), 0) << "week " << week;
+            player += std::to_string(week <= c.week ? c.best(week) : 0) + " ";
+        }
+        WriteText(User() / (std::string(c.name) + ".dat"), player);
+        ASSERT_EQ(Run(std::string(kStoryMode) + "capture {board}\n" + kQuitThroughPrompt, c.name), 0)
+            << ReadText(mFolder + "/out.txt");
+        const std::vector<png_byte> frame = Capture(c.name, "board");
+        ASSERT_FALSE(frame.empty());
+        for (int row = 0; row * kColumns < c.week; ++row) {
+            const int shown = std::min(kColumns, c.week - row * kColumns);
+            std::string amounts;
+            for (int column = 0; column < shown; ++column)
+                amounts += " " + std::to_string(c.best(row * kColumns + column + 1));
+            SCOPED_TRACE("row " + std::to_string(row) + ":" + amounts);
+            const std::vector<InkRun> runs = InkRuns(frame, row);
+            if (int(runs.size()) != shown) {
+                ADD_FAILURE() << runs.size() << " separate amounts where " << shown << " stand";
+                continue;
+            }
+            // Each inside its cell with a blank column to each border: two amounts stand 4 px
+            // apart at the least, the border line between them.
+            for (int column = 0; column < shown; ++column) {
+                const InkRun& ink = runs[size_t(column)];
+                const int week = row * kColumns + column + 1;
+                EXPECT_GE(ink.left, CellLeft(column) + 1) << "week " << week;
+                EXPECT_LE(ink.right, CellLeft(column) + kCellWidth - 1) << "week " << week;
+                EXPECT_GE(ink.right - ink.left, 12) << "week " << week << " is written";
+            }
+        }
+    }
+}
+
+}  // namespace week_board
