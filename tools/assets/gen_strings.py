@@ -49,6 +49,7 @@ STRINGS = [
     ("selectplayer", "Play"),
     ("entername", "Type your name:"),
     ("nameinuse", "That name is already taken."),
+    ("noname", "Type a name first."),
     ("badname", "Names use letters, digits and spaces only."),
     ("deleteplayerbody", "Delete %1% and all of %1%'s progress?"),
     ("cancel", "Cancel"),

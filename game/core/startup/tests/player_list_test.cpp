@@ -1,8 +1,8 @@
 // The game's own title screen and player list inside the engine on the headless back end, driven
 // by mouse and keyboard events as the player makes them: choosing between players by their rows,
-// the name prompt's Enter and its field after a refusal, the greeting after the list closes
-// however it closes, the menu's buttons after the dialogs they open, the menu's pointer, and the
-// help's page buttons.
+// the name prompt's Enter, its field after a refusal and what it says of a missing name, the
+// greeting after the list closes however it closes, the menu's buttons after the dialogs they
+// open, the menu's pointer, and the help's page buttons.
 #include "engine/core/application.h"
 #include "engine/core/event.h"
 #include "engine/core/platform_shell.h"
@@ -200,6 +200,30 @@ TEST_F(PlayerListTest, TheNamePromptTakesEnterAndKeepsTheTypingAfterARefusal) {
         Enter();
         ASSERT_TRUE(RunUntil([] { return GameContext::Get()->GetNumUsers() == 2; }));
         EXPECT_EQ(GameContext::Get()->GetUserName(1), "Bob");
+    });
+}
+
+// OK on a name that is not there, nothing typed or blanks only, asks for one: the name is
+// missing, not wrong. A name with other characters is still told which ones it may use.
+TEST_F(PlayerListTest, OkOnAMissingNameAsksForOne) {
+    Start([this](TApplication*) {
+        OpenList();
+        Click(kNew);
+        const struct {
+            const char* typed;  // into the field as it stands
+            const char* said;
+        } cases[] = {{"", "Type a name first."},
+                     {"   ", "Type a name first."},
+                     {"\b\b\bAnn!", "Names use letters, digits and spaces only."},
+                     {"\b\b\b\b", "Type a name first."}};
+        for (const auto& c : cases) {
+            Type(c.typed);
+            Click(kPanelLeft);  // OK
+            auto* problem = dynamic_cast<TText*>(InTopModal("nameproblem"));
+            ASSERT_NE(problem, nullptr);
+            EXPECT_STREQ(problem->GetBlock()->GetText().CStr(), c.said) << "after \"" << c.typed << "\"";
+        }
+        EXPECT_EQ(GameContext::Get()->GetNumUsers(), 0);
     });
 }
 
