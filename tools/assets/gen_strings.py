@@ -56,7 +56,8 @@ STRINGS = [
     # Shop HUD.
     # The clock's caption, small enough to keep clear of "Week 52" beside it.
     ("time", "<font size='13'>Time</font>"),
-    ("cash", "Cash"),
+    # Under the balloon: the day's takings, from $0 each morning (the cash is the shop's, between weeks).
+    ("cash", "Today"),
     ("goal", "Goal"),
     ("expert", "Expert"),
     ("new", "NEW!"),
