@@ -120,6 +120,10 @@ end
 
 function NameOkClicked()
     local name = GetLabel("nameentry")
+    if string.find(name, "^ *$") then
+        RefuseName("noname")
+        return
+    end
     if not NameIsValid(name) then
         RefuseName("badname")
         return

@@ -52,6 +52,7 @@ public:
     float GetScale() const { return mScale; }
     TVec2 GetPosition() const { return mPosition; }
     const TRect& GetTextRect() const { return mTextRect; }
+    const TString& GetText() const { return mText; }  // the message as last laid out
     // The text of a box as laid out by the last Layout, measured at scale 1.
     TRect MeasureBox(int box) const;
 

@@ -305,7 +305,8 @@ COMIC_ENDINGS = {
               "        SwapToModal(\"scripts/credits.lua\")",
 }
 
-HELP = """-- How to play: pages of pictures and text with Back and Next, a Credits button and Close.
+HELP = """-- How to play: pages of pictures and text with Back and Next, a Credits button and Close. Back
+-- shows only past the first page and Next only before the last: there they would do nothing.
 local title = { "fonts/arial.mvec", 26, { 1, 1, 1, 1 } }
 local body = { "fonts/arial.mvec", 20, { 0.24, 0.16, 0.1, 1 } }
 local label = { "fonts/arial.mvec", 20, { 1, 1, 1, 1 } }
@@ -315,6 +316,11 @@ local pictures = { %(pictures)s }
 local texts = { %(texts)s }
 local page = 1
 
+local function ShowPageButtons()
+    EnableWindow("helpback", page > 1)
+    EnableWindow("helpnext", page < table.getn(texts))
+end
+
 local function ShowHelpPage(n)
     if n < 1 or n > table.getn(texts) then
         return
@@ -322,11 +328,12 @@ local function ShowHelpPage(n)
     page = n
     SetBitmap("helppicture", pictures[page])
     SetLabel("helptext", GetString(texts[page]))
+    ShowPageButtons()
 end
 
 MakeDialog {
     Window { name = "helpframe", x = 120, y = 90, w = 560, h = 420,
-        Bitmap { name = "helpback", x = 0, y = 0, image = "screens/help_board" },
+        Bitmap { name = "helpboard", x = 0, y = 0, image = "screens/help_board" },
         Text { name = "helptitle", x = 20, y = 10, w = 520, h = 44, flags = kHAlignCenter + kVAlignCenter, font = title, label = "helptitle" },
         Bitmap { name = "helppicture", x = 30, y = 90, image = pictures[1] },
         Text { name = "helptext", x = 205, y = 80, w = 320, h = 190, flags = kVAlignCenter, font = body,
@@ -345,6 +352,7 @@ MakeDialog {
             Text { name = "label", x = 0, y = 0, w = 150, h = 46, flags = kHAlignCenter + kVAlignCenter, font = label, label = "close" } },
     },
 }
+ShowPageButtons()
 """
 
 

@@ -49,13 +49,15 @@ STRINGS = [
     ("selectplayer", "Play"),
     ("entername", "Type your name:"),
     ("nameinuse", "That name is already taken."),
+    ("noname", "Type a name first."),
     ("badname", "Names use letters, digits and spaces only."),
     ("deleteplayerbody", "Delete %1% and all of %1%'s progress?"),
     ("cancel", "Cancel"),
     # Shop HUD.
     # The clock's caption, small enough to keep clear of "Week 52" beside it.
     ("time", "<font size='13'>Time</font>"),
-    ("cash", "Cash"),
+    # Under the balloon: the day's takings, from $0 each morning (the cash is the shop's, between weeks).
+    ("cash", "Today"),
     ("goal", "Goal"),
     ("expert", "Expert"),
     ("new", "NEW!"),

@@ -1,7 +1,8 @@
 // The committed HUD texts on the committed pictures: every week's "Week N", the weekday names
 // and the clock's caption, laid out in the game's font where the HUD places them, stand on a plate
 // of the left board (not on its planks or past its edge), and the week never runs into the
-// caption; every week's goal and expert goal stand inside their circle.
+// caption; the label under the cash balloon names the day's takings and stands on the right
+// board's face; every week's goal and expert goal stand inside their circle.
 #include "engine/core/string_table.h"
 #include "engine/graphics/image_file_decode.h"
 #include "engine/ui/text_block.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,18 +55,21 @@ protected:
     }
     // Along the text's middle row from end to end, and down its middle column but for the line's
     // spacing above and below the letters.
-    void ExpectOnAPlate(const TRect& box, const std::string& what) {
+    static void ExpectOn(const TRect& box, const std::string& what, const std::function<bool(int, int)>& on) {
         const int midY = (box.top + box.bottom) / 2, midX = (box.left + box.right) / 2;
         for (int x = box.left; x < box.right; ++x)
-            if (!OnPlate(x, midY)) {
-                ADD_FAILURE() << what << " leaves its plate at (" << x << ", " << midY << ")";
+            if (!on(x, midY)) {
+                ADD_FAILURE() << what << " leaves its ground at (" << x << ", " << midY << ")";
                 return;
             }
         for (int y = box.top + 4; y < box.bottom - 4; ++y)
-            if (!OnPlate(midX, y)) {
-                ADD_FAILURE() << what << " leaves its plate at (" << midX << ", " << y << ")";
+            if (!on(midX, y)) {
+                ADD_FAILURE() << what << " leaves its ground at (" << midX << ", " << y << ")";
                 return;
             }
+    }
+    void ExpectOnAPlate(const TRect& box, const std::string& what) {
+        ExpectOn(box, what, [this](int x, int y) { return OnPlate(x, y); });
     }
 
     std::vector<uint8_t> mBoard;
@@ -85,6 +90,27 @@ TEST_F(HudTextsDataTest, WeekWeekdayAndTimeStandOnTheirPlatesApart) {
     }
     for (int day = 0; day < 6; ++day)
         ExpectOnAPlate(Placed(TString(HudBlock::WeekdayName(day)), 16, 90, 86), HudBlock::WeekdayName(day));
+}
+
+// The amount over the label is the day's takings, which start from $0 each morning (the cash
+// itself is counted in the shop between weeks): "Cash $0" stood over a shop holding $60. The label
+// stands on the right board's wooden face, drawn centred at (709, 53.5): clear of its dark edge
+// and of the paw print in its corner.
+TEST_F(HudTextsDataTest, TheBalloonsLabelNamesTheDaysTakingsOnTheBoardsFace) {
+    const TString label = mStrings.GetString(TString("cash"));
+    EXPECT_STREQ(label.CStr(), "Today");
+    std::vector<uint8_t> board;
+    unsigned width = 0, height = 0, side = 0;
+    ASSERT_TRUE(Decode("guiboard_right.png", board, width, height, side));
+    const int left = 709 - int(width) / 2, top = 53 - int(height) / 2;
+    const auto onFace = [&](int x, int y) {
+        const int px = x - left, py = y - top;
+        if (px < 0 || py < 0 || px >= int(width) || py >= int(height))
+            return false;
+        const uint8_t* p = &board[(size_t(py) * side + size_t(px)) * 4];  // B, G, R, A
+        return p[3] == 255 && p[2] > 170;  // the planks; the paw print and the edge are darker
+    };
+    ExpectOn(Placed(label, 18, 746, 84), "the balloon's label", onFace);
 }
 
 // The goal's amount is centred on (673, 47) over its circle, drawn centred at (674, 44): along the

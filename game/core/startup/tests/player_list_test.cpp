@@ -1,10 +1,12 @@
 // The game's own title screen and player list inside the engine on the headless back end, driven
 // by mouse and keyboard events as the player makes them: choosing between players by their rows,
-// the name prompt's Enter and its field after a refusal, the greeting after the list closes
-// however it closes, the menu's buttons after the dialogs they open, and the menu's pointer.
+// the name prompt's Enter, its field after a refusal and what it says of a missing name, the
+// greeting after the list closes however it closes, the menu's buttons after the dialogs they
+// open, the menu's pointer, and the help's page buttons.
 #include "engine/core/application.h"
 #include "engine/core/event.h"
 #include "engine/core/platform_shell.h"
+#include "engine/core/string_table.h"
 #include "engine/graphics/texture.h"
 #include "engine/ui/button.h"
 #include "engine/ui/modal_window.h"
@@ -32,6 +34,8 @@ namespace {
 constexpr int kChangePlayer[] = {704, 46}, kOptions[] = {130, 436}, kQuit[] = {150, 488};
 constexpr int kNew[] = {245, 491}, kDelete[] = {555, 491}, kPlay[] = {321, 543}, kCancel[] = {479, 543};
 constexpr int kPanelLeft[] = {310, 343}, kOptionsCancel[] = {495, 435}, kQuitNo[] = {490, 358};
+// The menu's How to Play; the help's Back and Next.
+constexpr int kHelp[] = {116, 383}, kHelpBack[] = {215, 402}, kHelpNext[] = {585, 402};
 constexpr int kRowX = 400;
 int RowY(int row) { return 100 + 38 * row; }
 
@@ -196,6 +200,67 @@ TEST_F(PlayerListTest, TheNamePromptTakesEnterAndKeepsTheTypingAfterARefusal) {
         Enter();
         ASSERT_TRUE(RunUntil([] { return GameContext::Get()->GetNumUsers() == 2; }));
         EXPECT_EQ(GameContext::Get()->GetUserName(1), "Bob");
+    });
+}
+
+// OK on a name that is not there, nothing typed or blanks only, asks for one: the name is
+// missing, not wrong. A name with other characters is still told which ones it may use.
+TEST_F(PlayerListTest, OkOnAMissingNameAsksForOne) {
+    Start([this](TApplication*) {
+        OpenList();
+        Click(kNew);
+        const struct {
+            const char* typed;  // into the field as it stands
+            const char* said;
+        } cases[] = {{"", "Type a name first."},
+                     {"   ", "Type a name first."},
+                     {"\b\b\bAnn!", "Names use letters, digits and spaces only."},
+                     {"\b\b\b\b", "Type a name first."}};
+        for (const auto& c : cases) {
+            Type(c.typed);
+            Click(kPanelLeft);  // OK
+            auto* problem = dynamic_cast<TText*>(InTopModal("nameproblem"));
+            ASSERT_NE(problem, nullptr);
+            EXPECT_STREQ(problem->GetBlock()->GetText().CStr(), c.said) << "after \"" << c.typed << "\"";
+        }
+        EXPECT_EQ(GameContext::Get()->GetNumUsers(), 0);
+    });
+}
+
+// Help's Back shows only past its first page and Next only before its last, where they turn a
+// page; each page's text is the one its buttons lead to. Where a hidden button stood a click does
+// nothing.
+TEST_F(PlayerListTest, HelpShowsBackAndNextOnlyWhereTheyTurnAPage) {
+    Start([this](TApplication* application) {
+        Click(kHelp);
+        ASSERT_TRUE(RunUntil([] { return Showing("scripts/help.lua"); }));
+        const auto shown = [](const char* name) {
+            TWindow* window = InTopModal(name);
+            return window && CastToButton(window) && (window->GetFlags() & kWindowVisible) != 0;
+        };
+        const auto page = [application]() {
+            auto* text = dynamic_cast<TText*>(InTopModal("helptext"));
+            const std::string shownText = text && text->GetBlock() ? text->GetBlock()->GetText().CStr() : "";
+            for (int n = 1; n <= 4; ++n)
+                if (shownText == application->GetStringTable()->GetString(TString::Format("help%d", n)).CStr())
+                    return n;
+            return 0;
+        };
+        const struct {
+            const int* click;  // nullptr: as the help opens
+            int page;
+        } steps[] = {{nullptr, 1}, {kHelpBack, 1}, {kHelpNext, 2}, {kHelpNext, 3}, {kHelpNext, 4},
+                     {kHelpNext, 4}, {kHelpBack, 3}, {kHelpBack, 2}, {kHelpBack, 1}};
+        for (const auto& step : steps) {
+            if (step.click)
+                Click(step.click);
+            const std::string where = "page " + std::to_string(step.page);
+            EXPECT_EQ(page(), step.page) << where;
+            EXPECT_EQ(shown("helpback"), step.page > 1) << where << ": Back";
+            EXPECT_EQ(shown("helpnext"), step.page < 4) << where << ": Next";
+        }
+        EXPECT_TRUE(InTopModal("helpboard") && (InTopModal("helpboard")->GetFlags() & kWindowVisible))
+            << "the board stays";
     });
 }
 

@@ -120,7 +120,7 @@ TEST(ScreenScripts, ScreensWhoseScriptFailsLeaveTheGameWorking) {
         {"help page failing", "scripts/help.lua", failingPage, false,
          "wait 2000\nclick 116 383\nwait 800\nclick 585 402\nwait 800\nmove 700 300\nwait 500\ncapture FRAME\n"
          "wait 300\nclick 585 462\nwait 800\nclose\nwait 800\n",
-         "DoModal: scripts/help.lua failed: assets/scripts/help.lua:13: attempt to call global `NoSuchHelpFunction'",
+         "DoModal: scripts/help.lua failed: assets/scripts/help.lua:19: attempt to call global `NoSuchHelpFunction'",
          true, "help_page"},
     };
     for (const Case& c : cases) {

@@ -527,7 +527,7 @@ int PlayTutorial(const TutorialCase& c) {
 // asks for one, else a click where the arrow's tip points. What the tip rests on as drawn, and a
 // few pixels past it, is what a click there picks: never another tab, card or button than the
 // step wants; and the click where the wanted thing begins past the tip goes on. Every bubble
-// stands clear of the cards.
+// stands clear of the cards. What each bubble says is kept beside what the screen shows then.
 class ShopPlayer {
 public:
     ShopPlayer(ShopWorld& world, TModalWindow& modal, TShopping& shop) : w(world), mModal(modal), mShop(shop) {}
@@ -535,6 +535,7 @@ public:
     // One action; answers what could not be done, or "".
     std::string Act() {
         LookAtTheBubble();
+        NoteWhatIsSaid();
         if (w.mWaitForClick) {
             const TRect bubble = w.mTutorial.IsBubbleShown() ? w.mTutorial.GetBubble().GetPictureRect() : TRect();
             Click(TPoint((bubble.left + bubble.right) / 2, (bubble.top + bubble.bottom) / 2));
@@ -578,8 +579,27 @@ public:
 
     std::vector<std::string> mFaults;
     std::set<std::string> mTips;
+    // Each bubble once, as "STEP; page P open, tabs T...: TEXT".
+    std::vector<std::string> mSaid;
 
 private:
+    void NoteWhatIsSaid() {
+        if (!w.mTutorial.IsBubbleShown())
+            return;
+        std::string tabs;
+        for (int tab = 0; tab < kShopTabCount; ++tab)
+            if (!mShop.GetPage(tab).IsEmpty())
+                tabs += " " + std::to_string(tab);
+        const std::string step = w.mWaitForClick ? std::string("a click")
+                                 : w.mShopTargetKind == ShopTargetKind::kNone
+                                     ? std::string("nothing")
+                                     : Step(w.mShopTargetKind, w.mShopTargetIndex);
+        const std::string said = step + "; page " + std::to_string(mShop.GetCurrentPage()) + " open, tabs" + tabs +
+                                 ": " + w.mTutorial.GetBubble().GetText().CStr();
+        if (mSaid.empty() || mSaid.back() != said)
+            mSaid.push_back(said);
+    }
+
     // The bubble's picture stands clear of every card the page shows.
     void LookAtTheBubble() {
         if (!w.mTutorial.IsBubbleShown())
@@ -663,8 +683,8 @@ private:
 };
 
 // Plays the shopping tutorial on the shop that opens before `week`, with the upgrades owned;
-// answers the ticks it took, or -1 with a failure recorded.
-int PlayShoppingTutorial(int week, const std::vector<UpgradeId>& upgrades) {
+// answers the ticks it took, or -1 with a failure recorded. `said` gets what its bubbles said.
+int PlayShoppingTutorial(int week, const std::vector<UpgradeId>& upgrades, std::vector<std::string>* said = nullptr) {
     std::unique_ptr<TGame> game(static_cast<TGame*>(TGame::Create()));
     game->Init(nullptr);
     ShopWorld& w = game->GetWorld();
@@ -702,6 +722,8 @@ int PlayShoppingTutorial(int week, const std::vector<UpgradeId>& upgrades) {
             ADD_FAILURE() << "the shop before week " << week << ", " << fault;
         for (const std::string& tip : player.mTips)
             std::cout << "tutorial 1 before week " << week << ", " << tip << "\n";
+        if (said)
+            *said = player.mSaid;
     }
     manager->PopModal();
     manager->RunDeferredDeletes();
@@ -741,7 +763,17 @@ TEST_F(TutorialDriveTest, EveryTutorialPlayedAlongItsPointerReachesItsEnd) {
                   }
                   // The shop's first page at its fewest cards and full (eight of nine fish cards).
                   SCOPED_TRACE("tutorial 1");
-                  RecordProperty("ticks1", PlayShoppingTutorial(2, {}));
+                  std::vector<std::string> said;
+                  RecordProperty("ticks1", PlayShoppingTutorial(2, {}, &said));
+                  // The first shop shows two tabs, fish (its page open, the Fish Breeder on it) and
+                  // upgrades: its words are true of them. "Each tab holds one kind of pet. Click
+                  // the fish tab." was not.
+                  const std::string kTabStep = "tab 0; page 0 open, tabs 0 8: Each tab opens a page. Fish is open: click "
+                                               "its tab.";
+                  std::string all;
+                  for (const std::string& line : said)
+                      all += "\n  " + line;
+                  EXPECT_NE(std::find(said.begin(), said.end(), kTabStep), said.end()) << "said:" << all;
                   RecordProperty("ticks1full", PlayShoppingTutorial(31, {kUpgradeExoticFishTank}));
               }),
               0);
