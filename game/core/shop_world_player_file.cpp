@@ -121,6 +121,7 @@ void ShopWorld::OpenSavedStory() {
     const TString stem = StoryPlayerStem();
     if (stem.IsEmpty())
         return;
+    mStoryOpened = true;
     // Not read in the middle of another copy's save, its week written and its player file not yet:
     // that week would seem past the file. Past the wait, read as it stands.
     const TSaveLock lock(TString::Format("user:%s.dat", stem.CStr()));
