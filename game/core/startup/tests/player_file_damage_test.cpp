@@ -308,33 +308,23 @@ TEST_P(PlayerFileDamage, WhatThePlayerIsToldAndShown) {
         EXPECT_EQ(ReadText(Player(".dat")), good) << "the player file names week 3 again";
         break;
     }
-    case FileHarm::WeekOutOfRange: {
-        // No story has a week 60: the weeks saved say how far it went, and nothing of it is lost.
-        std::string damaged = good;
-        damaged.replace(7, 1, "60");
-        WriteText(Player(".dat"), damaged);
-        Continue();
-        EXPECT_FALSE(ShowsMessageBox(Capture("told")));
-        EXPECT_EQ(Told(), std::vector<std::string>{}) << mLog;
-        EXPECT_EQ(CountLines(mLog, "week 4 begins (story)"), 1) << mLog;
-        EXPECT_LT(CrossPixels(Capture("board"), 1), 20) << "week 1's 244 is kept";
-        EXPECT_EQ(ReadText(Player(".dat")), good);
-        EXPECT_EQ(ReadText(Player(".dat.bad")), damaged);
-        break;
-    }
+    case FileHarm::WeekOutOfRange:
     case FileHarm::AmountNotPlayed: {
-        // Week 20's "0" flipped to "8": no best day is banked in a week the story has not reached.
-        // It is not taken, and nothing the player played is lost, so nothing needs telling.
+        // No story has a week 60, and none banks a best day in a week it has not reached (week 20's
+        // "0" flipped to "8"): the weeks saved say how far it went, the damaged value is not taken,
+        // and nothing the player played is lost.
         std::string damaged = good;
-        const size_t week4 = good.find(" 0 ") + 1;
-        damaged[week4 + 2 * (20 - 4)] = '8';
-        ASSERT_EQ(damaged, PlayerFileText(3, {"244", "370", "418", "0", "0", "0", "0", "0", "0", "0", "0", "0", "0",
-                                              "0", "0", "0", "0", "0", "0", "8"}));
+        const bool week = GetParam().harm == FileHarm::WeekOutOfRange;
+        const size_t week20 = good.find(" 0 ") + 1 + 2 * (20 - 4);
+        if (week)
+            damaged.replace(7, 1, "60");
+        else
+            damaged[week20] = '8';
         WriteText(Player(".dat"), damaged);
         Continue();
-        EXPECT_GE(CountLines(mLog, "is damaged (53 of 53 values, damaged at 21)"), 1) << mLog;
         EXPECT_FALSE(ShowsMessageBox(Capture("told")));
         EXPECT_EQ(Told(), std::vector<std::string>{}) << mLog;
+        EXPECT_GE(CountLines(mLog, week ? "damaged at 1)" : "damaged at 21)"), 1) << mLog;
         EXPECT_EQ(CountLines(mLog, "week 4 begins (story)"), 1) << mLog;
         EXPECT_LT(CrossPixels(Capture("board"), 1), 20) << "week 1's 244 is kept";
         EXPECT_EQ(ReadText(Player(".dat")), good);

@@ -72,6 +72,14 @@ protected:
         return stem;
     }
 
+    // Keeps the captures named since firstCapture, and those read from the pipes, for a look.
+    void KeepCopiesCaptures(size_t firstCapture, const std::vector<std::string>& pipes) const {
+        std::vector<std::string> kept(mCaptures.begin() + std::ptrdiff_t(firstCapture), mCaptures.end());
+        for (const std::string& pipe : pipes)
+            kept.push_back(pipe + ".png");
+        KeepPreviews(kept, "saved_lists");
+    }
+
     // A named pipe in the test's folder, made afresh.
     std::string Pipe(const std::string& name) const {
         const std::string path = mFolder + "/" + name;
@@ -350,12 +358,8 @@ TEST_F(SavedListsTest, ACopyDoesNotSaveOverAWeekAnotherCopySaved) {
         const std::string out = ReadText(mFolder + "/" + others[i].name + "-out.txt");
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << others[i].name << "\n" << out;
     }
-    std::vector<std::string> kept(mCaptures.begin() + std::ptrdiff_t(firstCapture), mCaptures.end());
-    for (const std::string& pipe : pipes)
-        kept.push_back(pipe + ".png");
-    for (const std::string& pipe : {aHeld, aWeekTwoSaved, aWeekThreeHeld, changedRefused, retryBusy})
-        kept.push_back(pipe + ".png");
-    KeepPreviews(kept, "saved_lists");
+    pipes.insert(pipes.end(), {aHeld, aWeekTwoSaved, aWeekThreeHeld, changedRefused, retryBusy});
+    KeepCopiesCaptures(firstCapture, pipes);
     ASSERT_TRUE(held) << "a copy ended before it was held";
 
     const std::string log = Log();
@@ -426,10 +430,7 @@ TEST_F(SavedListsTest, ACopyOpeningAStoryAnotherCopySavesGoesOnFromThatSave) {
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
             << ReadText(mFolder + (copy == a ? "/a-out.txt" : "/b-out.txt"));
     }
-    std::vector<std::string> kept(mCaptures.begin() + std::ptrdiff_t(firstCapture), mCaptures.end());
-    for (const std::string& pipe : {aEnded, aHeld, aSaved, bBusy, bHeld})
-        kept.push_back(pipe + ".png");
-    KeepPreviews(kept, "saved_lists");
+    KeepCopiesCaptures(firstCapture, {aEnded, aHeld, aSaved, bBusy, bHeld});
     ASSERT_TRUE(held) << "a copy ended before it was held";
 
     const std::string log = Log();
