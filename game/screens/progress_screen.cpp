@@ -351,7 +351,7 @@ void TProgress::ContinueToNextWeek() {
 void TProgress::ReopenStory() {
     mWorld->OpenSavedStory();
     const TString week = TString::Format("%d", mWorld->mWeekReached);
-    LogPrintf("TProgress::AdvanceWeek: another copy of the game saved the story while this one opened it; it is "
+    LogPrintf("TProgress::ReopenStory: another copy of the game saved the story while this one opened it; it is "
               "read again and goes on from the end of week %s\n",
               week.CStr());
     PostPlayerNotice("storysavedmeanwhile", LabelText("storysavedmeanwhilebody", week));
