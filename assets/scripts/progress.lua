@@ -8,9 +8,10 @@ function ReplayPrompt()
     DoModal("scripts/replayprompt.lua")
 end
 
--- A week that could not be saved: try again, or play on without saving.
-function SaveFailedPrompt(body)
-    DisplayDialog { 'scripts/savefailed.lua', body = body }
+-- A week that could not be saved: try again, or play on without saving. title, when given, is the
+-- label of the prompt's own title.
+function SaveFailedPrompt(body, title)
+    DisplayDialog { 'scripts/savefailed.lua', body = body, title = title }
 end
 
 MakeDialog {

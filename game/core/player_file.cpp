@@ -110,6 +110,12 @@ bool ParseWholeNumber(const std::string& word, int* value) {
     return ParseInt(word, value);
 }
 
+// A number as the game writes it: no "+", no "-0", no leading zero. "044" is a 244 or a 144 with a
+// digit turned into a 0, not a 44.
+bool ParseWrittenNumber(const std::string& word, int* value) {
+    return ParseWholeNumber(word, value) && std::to_string(*value) == word;
+}
+
 // Splits the file's bytes and fills data. False, data untouched, for a file without the tag;
 // whole tells whether every value was there and a number. What is wrong is logged when asked.
 bool ParsePlayerFile(const TString& name, const std::vector<uint8_t>& bytes, PlayerFileData* data, bool* whole,
@@ -127,21 +133,26 @@ bool ParsePlayerFile(const TString& name, const std::vector<uint8_t>& bytes, Pla
     PlayerFileData loaded;
     const size_t count = std::min(words.size() - 1, wanted);
     std::string damagedValues;
+    bool weekWhole = false;
     for (size_t i = 0; i < count; ++i) {
         int value = 0;
         // A value is its digits and nothing else: "2x4" or "24$" is a damaged 244, not a 2 or a 24.
-        // The game never writes a week it has no snapshot place for.
+        // The game never writes a week it has no snapshot place for, nor banks a best day in a week
+        // past the one after the highest (the week being played).
         const FileWord& word = words[i + 1];
-        const bool number = !word.blurred && ParseWholeNumber(word.text, &value) &&
-                            (i > 0 || (value >= kFirstSnapshotWeek && value <= kLastSnapshotWeek));
+        const bool number = !word.blurred && ParseWrittenNumber(word.text, &value) &&
+                            (i > 0 || (value >= kFirstSnapshotWeek && value <= kLastSnapshotWeek)) &&
+                            (i == 0 || !weekWhole || int(i) <= loaded.highestWeek + 1 || value == 0);
         if (!number) {
             damagedValues += (damagedValues.empty() ? "" : ", ") + std::to_string(i + 1);
             value = 0;
         }
-        if (i == 0)
+        if (i == 0) {
+            weekWhole = number;
             loaded.highestWeek = value;
-        else
+        } else {
             loaded.bestEarnings[i - 1] = value;
+        }
     }
     // A word beyond the last value means one was split in two: every value after the split stands
     // in the next one's place.
@@ -260,7 +271,7 @@ RecoveredPlayerFile RecoverPlayerFile(const TString& stem) {
     size_t firstDamaged = values.size();
     for (size_t i = 0; i < values.size(); ++i) {
         const bool number = ParseWholeNumber(words[i + 1].text, &values[i]);
-        whole[i] = number && !words[i + 1].blurred;
+        whole[i] = number && !words[i + 1].blurred && std::to_string(values[i]) == words[i + 1].text;
         // A word that is no number shows where two ran together; a run of blanks shows a digit
         // lost at a word's edge, not where a word went.
         if (!number && firstDamaged == values.size())

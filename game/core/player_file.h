@@ -21,14 +21,16 @@ struct PlayerFileData {
 bool WritePlayerFile(const TString& stem, const PlayerFileData& data);
 // Reads the file into data. False, data untouched, for an empty stem, a missing file, another
 // tag or a file larger than a player file can be (the last two logged). A short file loads
-// what it holds (the rest 0); a value that is not wholly a number in the int range, one beside
-// a longer run of blanks than the game writes (a digit may have become one), or a week outside
-// 0..53, reads 0; words beyond the last value are damage too; each is logged in one line. The file itself is never changed. damaged, when given, tells that a file is there but
+// what it holds (the rest 0); a value that is not wholly a number in the int range or not as the
+// game writes one ("044"), one beside a longer run of blanks than the game writes (a digit may
+// have become one), a week outside 0..53, or a best day in a week past the one after the highest,
+// reads 0; words beyond the last value are damage too; each is logged in one line. The file itself is never changed. damaged, when given, tells that a file is there but
 // was not read whole.
 bool ReadPlayerFile(const TString& stem, PlayerFileData* data, bool* damaged = nullptr);
 // What a damaged player file still holds: each value that reads whole in its own place, and
 // nothing that could stand in another's; a value beside a longer run of blanks than the game
-// writes is not whole. With all 53 values there (behind the tag, or the tag
+// writes, or not as the game writes one ("044"), is not whole. A best day past the file's week
+// is kept: a week saved whole past it may show the week was the damaged value. With all 53 values there (behind the tag, or the tag
 // with at most two bytes changed into no other version's tag) each whole one is kept. With
 // values missing (never behind a damaged tag) only those before the place they went missing are
 // kept: the first word that is no number, or the end of a file cut inside a word; a file of

@@ -350,6 +350,8 @@ public:
     // loads whole, from the week the player file names (or the newest on the disk) down. What
     // could not be read is told to the player; the weeks reached end at the week opened.
     void OpenSavedStory();
+    // Whether this world's story was opened from the disk (Continue), not begun anew.
+    bool OpenedSavedStory() const { return mStoryOpened; }
 
     // Visitors and escaped pets.
     void SpawnAntagonist();
@@ -726,6 +728,7 @@ public:
     std::array<bool, kWeekCount> mResultUnknown{};
     int mLastSaveError = 0;
     bool mPlayingUnsaved = false;
+    bool mStoryOpened = false;
     // The player file could not be read when the story opened, and the player was told that
     // nothing is saved over it: no later save tries and fails on it again.
     bool mPlayerFileWithheld = false;

@@ -121,6 +121,7 @@ void ShopWorld::OpenSavedStory() {
     const TString stem = StoryPlayerStem();
     if (stem.IsEmpty())
         return;
+    mStoryOpened = true;
     // Not read in the middle of another copy's save, its week written and its player file not yet:
     // that week would seem past the file. Past the wait, read as it stands.
     const TSaveLock lock(TString::Format("user:%s.dat", stem.CStr()));
@@ -168,6 +169,10 @@ void ShopWorld::OpenSavedStory() {
         else if (read == SnapshotRead::Missing && week > kFirstSnapshotWeek && weekRead)
             weekMissing = true;
     }
+    // The game banks a best day only for a week the story reached, or the one it was playing: one
+    // further on is damage, not a result. A week saved whole past the file's was reached.
+    for (int week = std::max({opened, newest, 0}) + 2; week <= kPlayerFileWeeks; ++week)
+        mProgress.BestEarnings(week) = 0;
     // The weeks played whose best days the player file no longer holds.
     std::vector<int> lost;
     if (!progressWhole)

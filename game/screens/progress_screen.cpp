@@ -110,6 +110,7 @@ void TProgress::Init(TWindowStyle* style) {
     if (!mWorld)
         return;
     mRetry = mWorld->mRetry;
+    mOpening = mSkipEnd && !mRetry && mWorld->OpenedSavedStory();
     // Each page's board is loaded when it first shows; the start page's waits otherwise.
     if (!mSkipEnd)
         mEndBackground = mWorld->GetAssets().GetTexture(TString("backgrounds/eow"));
@@ -288,7 +289,7 @@ bool TProgress::OnMouseUp(const TPoint* point) {
 
 bool TProgress::AdvanceWeek() {
     mWorld->BankDayEarnings();  // banking again after a failed save adds nothing: the day is 0
-    const int week = mWorld->GetWeek();
+    int week = mWorld->GetWeek();
     // The player file moves on only past a week whose snapshot is on the disk whole: otherwise the
     // next Continue would find a week that was never saved.
     // Nor does a save go over what another copy has saved since this one read the story. The
@@ -301,8 +302,16 @@ bool TProgress::AdvanceWeek() {
         ShowSaveFailure(week, kSaveErrorBusy);
         return false;
     }
+    int refused = mWorld->SavesStory() ? mWorld->SavedByAnotherCopy(week) : 0;
+    // A story just opened holds nothing of this copy's to save: what another copy saved since it
+    // was read is the story now. It is read again, under the lock, and gone on from.
+    if (refused != 0 && mOpening) {
+        ReopenStory();
+        week = mWorld->GetWeek();
+        refused = mWorld->SavedByAnotherCopy(week);
+    }
     // The prompts wait for the player: the lock is let go before any shows.
-    if (const int refused = mWorld->SavesStory() ? mWorld->SavedByAnotherCopy(week) : 0; refused != 0) {
+    if (refused != 0) {
         lock.reset();
         ShowSaveFailure(week, refused);
         return false;
@@ -314,6 +323,7 @@ bool TProgress::AdvanceWeek() {
     }
     mSaveFailure = TString();
     mOpeningNotSaved = false;
+    mOpening = false;
     const Season s0 = mWorld->SeasonOf();
     RaiseProgressWeek();
     // Played on unsaved, the shop goes on as it stands: a file of this week on the disk is an
@@ -338,20 +348,41 @@ void TProgress::ContinueToNextWeek() {
     }
 }
 
+void TProgress::ReopenStory() {
+    mWorld->OpenSavedStory();
+    const TString week = TString::Format("%d", mWorld->mWeekReached);
+    LogPrintf("TProgress::ReopenStory: another copy of the game saved the story while this one opened it; it is "
+              "read again and goes on from the end of week %s\n",
+              week.CStr());
+    PostPlayerNotice("storysavedmeanwhile", LabelText("storysavedmeanwhilebody", week));
+}
+
 void TProgress::ShowSaveFailure(int week, int error) {
     // The board tells it: the same failure does not come up again as a message box.
     if (const TString stem = ShopWorld::CurrentPlayerStem(); !stem.IsEmpty())
         TakeSaveFailure(WeekSnapshotFileName(stem, week), nullptr);
-    mSaveFailure = LabelText("weeknotsaved", TString::Format("%d", week), SaveFailureReason(error));
+    // A story just opened has no week of this copy's to save: it waits for another copy's save to
+    // end, and a try once it has goes on from that save.
+    const bool waiting = mOpening && error == kSaveErrorBusy;
+    mSaveFailure = waiting ? LabelText("openingbusy")
+                           : LabelText("weeknotsaved", TString::Format("%d", week), SaveFailureReason(error));
     LayoutSaveFailure();
     RequestRedraw();
     // The player is never held here: the prompt offers to try again or to play on unsaved.
-    const TString told = LabelText("weeknotsavedprompt", TString::Format("%d", week), SaveFailureReason(error));
-    LogPrintf("TProgress::AdvanceWeek: week %d could not be saved; the board stays for another try; the player is "
-              "told: %s\n",
-              week, told.CStr());
+    const TString told = waiting ? LabelText("openingbusyprompt")
+                                 : LabelText("weeknotsavedprompt", TString::Format("%d", week),
+                                             SaveFailureReason(error));
+    if (waiting)
+        LogPrintf("TProgress::AdvanceWeek: the story just opened is being saved by another copy; the board stays "
+                  "for another try; the player is told: %s\n",
+                  told.CStr());
+    else
+        LogPrintf("TProgress::AdvanceWeek: week %d could not be saved; the board stays for another try; the player "
+                  "is told: %s\n",
+                  week, told.CStr());
     const TString body = TString("#") + EscapeMarkup(told);
-    RunLua(TString::Format("SaveFailedPrompt(%s);", LuaQuoted(body).c_str()).CStr());
+    RunLua(TString::Format("SaveFailedPrompt(%s%s);", LuaQuoted(body).c_str(), waiting ? ", 'storybeingsaved'" : "")
+               .CStr());
 }
 
 void TProgress::ReplayWeek(int week) {

@@ -123,6 +123,8 @@ private:
     // False when the week could not be saved: nothing else changed, and the board says why.
     bool AdvanceWeek();
     void ShowSaveFailure(int week, int error);
+    // The story read again as another copy saved it, and the player told so.
+    void ReopenStory();
     // The end page's continue: the week saved (or not, as the player chose) and the next begun.
     void ContinueToNextWeek();
     void ReplayWeek(int week);
@@ -197,6 +199,9 @@ private:
     // A week that could not be saved: the end page stays, says why, and its continue tries again.
     TString mSaveFailure;
     bool mOpeningNotSaved = false;  // the end page was skipped: it shows only the failure
+    // The story was just opened from the disk and its week not yet gone on from: this copy has
+    // played nothing of it, so another copy's save since it was read is no conflict.
+    bool mOpening = false;
     // The player's answer to the failed save's prompt, taken on the next tick.
     enum class SaveAnswer { None, TryAgain, PlayOnUnsaved };
     SaveAnswer mSaveAnswer = SaveAnswer::None;

@@ -294,9 +294,10 @@ function ReplayPrompt()
     DoModal("scripts/replayprompt.lua")
 end
 
--- A week that could not be saved: try again, or play on without saving.
-function SaveFailedPrompt(body)
-    DisplayDialog { 'scripts/savefailed.lua', body = body }
+-- A week that could not be saved: try again, or play on without saving. title, when given, is the
+-- label of the prompt's own title.
+function SaveFailedPrompt(body, title)
+    DisplayDialog { 'scripts/savefailed.lua', body = body, title = title }
 end
 
 MakeDialog {
@@ -353,7 +354,7 @@ end
 MakeDialog {
     Window { name = "savefailedframe", x = 190, y = 185, w = 420, h = 230,
         Bitmap { name = "savefailedback", x = 0, y = 0, image = "screens/dialog_small" },
-        Text { name = "savefailedtitle", x = 20, y = 8, w = 380, h = 44, flags = kHAlignCenter + kVAlignCenter, font = title, label = "savefailed" },
+        Text { name = "savefailedtitle", x = 20, y = 8, w = 380, h = 44, flags = kHAlignCenter + kVAlignCenter, font = title, label = gDialogTable.title or "savefailed" },
         Text { name = "savefailedbody", x = 30, y = 62, w = 360, h = 92, flags = kHAlignCenter + kVAlignCenter, font = body,
             label = gDialogTable.body or "" },
         Button { name = "tryagain", x = 45, y = 158, graphics = graphics, default = true, sound = "audio/sfx/click1.ogg",

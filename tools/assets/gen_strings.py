@@ -168,6 +168,11 @@ STRINGS = [
     ("hiscoreemptiedbody", "Your saved high scores could not be read: their file was empty."),
     ("savewhylaterweek", "another copy of the game saved a later week"),
     ("savewhybusy", "another copy of the game is saving this story"),
+    ("storysavedmeanwhile", "Story saved meanwhile"),
+    ("storybeingsaved", "Story being saved"),
+    ("storysavedmeanwhilebody", "Another copy of the game saved this story while this one opened it, so it goes on from that copy's save, at the end of week %1%."),
+    ("openingbusy", "Another copy of the game is saving this story. Press Continue to go on from its save once it is done."),
+    ("openingbusyprompt", "Another copy of the game is saving this story. Try again to go on from its save once it is done, or play on without saving this story any more."),
 ]
 STRINGS += gen_menus.STRINGS   # the store pet chooser, the comics and the help pages
 STRINGS += gen_screens.STRINGS   # the shop's cards

@@ -32,11 +32,14 @@ TEST_F(PlayerFile, WritesTheTaggedTextAndReadsItBack) {
     ASSERT_TRUE(WritePlayerFile("Anna", data));
     EXPECT_EQ(Read(UserFile("anna.dat")), "ver030 1 75 " + ZerosAfter(1));
 
+    data.highestWeek = 51;
     data.bestEarnings[51] = -3;
     ASSERT_TRUE(WritePlayerFile("Anna", data));
     PlayerFileData read;
-    ASSERT_TRUE(ReadPlayerFile("Anna", &read));
-    EXPECT_EQ(read.highestWeek, 1);
+    bool damaged = true;
+    ASSERT_TRUE(ReadPlayerFile("Anna", &read, &damaged));
+    EXPECT_FALSE(damaged);
+    EXPECT_EQ(read.highestWeek, 51);
     EXPECT_EQ(read.bestEarnings, data.bestEarnings);
 }
 
@@ -51,7 +54,13 @@ TEST_F(PlayerFile, Reading) {
         int last;
     };
     const Case cases[] = {
-        {"whole file", "ver030 4 10 " + ZerosAfter(2) + "52 ", true, false, 4, 10, 52},
+        {"whole file", "ver030 51 10 " + ZerosAfter(2) + "52 ", true, false, 51, 10, 52},
+        // A week's best day is banked before its save: a failed one leaves it past the highest.
+        {"a best day in the week being played", "ver030 0 75 " + ZerosAfter(1), true, false, 0, 75, 0},
+        {"a best day in a week not yet played", "ver030 4 10 " + ZerosAfter(2) + "52 ", true, true, 4, 10, 0},
+        {"a leading zero the game never writes", "ver030 4 044 " + ZerosAfter(1), true, true, 4, 0, 0},
+        {"a week with a leading zero", "ver030 04 10 " + ZerosAfter(1), true, true, 0, 10, 0},
+        {"a plus sign the game never writes", "ver030 4 +10 " + ZerosAfter(1), true, true, 4, 0, 0},
         {"carriage returns and tabs", "ver030\r\n4\t10 " + ZerosAfter(1), true, false, 4, 10, 0},
         {"another tag", "ver031 4 10 " + ZerosAfter(1), false, true, 9, 9, 9},
         {"tag differs in case", "VER030 4 10 " + ZerosAfter(1), false, true, 9, 9, 9},
@@ -63,7 +72,7 @@ TEST_F(PlayerFile, Reading) {
         {"a NUL after a value's digits", "ver030 4 10" + std::string(1, '\0') + " " + ZerosAfter(1), true, true, 4, 0, 0},
         {"a value split in two", "ver030 4 1 0 " + ZerosAfter(1), true, true, 4, 1, 0},
         {"a value's last digit turned into a blank", "ver030 4 24\xb4 " + ZerosAfter(1), true, true, 4, 0, 0},
-        {"a word beyond the last value", "ver030 4 10 " + ZerosAfter(2) + "52 7 ", true, true, 4, 10, 52},
+        {"a word beyond the last value", "ver030 51 10 " + ZerosAfter(2) + "52 7 ", true, true, 51, 10, 52},
         {"a week no snapshot can have", "ver030 60 10 " + ZerosAfter(1), true, true, 0, 10, 0},
         {"a week below the first", "ver030 -1 10 " + ZerosAfter(1), true, true, 0, 10, 0},
         {"high bytes separate values", "ver030\xA0" "4\xFF" "10\x80" + ZerosAfter(1), true, false, 4, 10, 0},
@@ -117,6 +126,10 @@ TEST_F(PlayerFile, RecoveringADamagedFile) {
         {"the tag gone", values, false, {}},  // 53 words: the first would be the tag
         {"the tag damaged and the file cut", "ver03O 3 244 370 41", false, {}},
         {"one value no number", "ver030 3 244 3x0 418 " + ZerosAfter(3), true, allBut({2})},
+        {"a digit turned into a leading zero", "ver030 3 244 070 418 " + ZerosAfter(3), true, allBut({2})},
+        // Whether week 9 was reached is for the weeks saved to tell: the week may be the damaged value.
+        {"a best day past the file's week", "ver030 3 244 370 418 0 0 0 0 0 5 " + ZerosAfter(9), true,
+         all},
         {"cut inside week 3's value", "ver030 3 244 370 41", true, {1, 2}},
         {"two values run together", "ver030 3 244 370x418 " + ZerosAfter(3), true, {1}},
         // These may as well have lost a word anywhere: every later week would read the next one's value.
@@ -212,6 +225,8 @@ TEST_F(PlayerFile, ADamagedFileIsKeptBeforeItIsReplaced) {
         {"short", "ver030 4 10"},
         {"a value no number", "ver030 4 x " + ZerosAfter(1)},
         {"bytes after a value's digits", "ver030 4 2x4 " + ZerosAfter(1)},
+        {"a leading zero", "ver030 4 044 " + ZerosAfter(1)},
+        {"a best day in a week not yet played", "ver030 4 0 " + ZerosAfter(2) + "8 "},
         {"a value split by a high byte", "ver030 4 3\xb7" "0 " + ZerosAfter(1)},
         {"larger than a player file", "ver030 4 10 " + ZerosAfter(1) + std::string(5000, ' ')},
     };

@@ -19,6 +19,7 @@
 #include "engine/core/save_failures.h"
 #include "engine/core/save_lock.h"
 #include "game/core/game_mode.h"
+#include "game/core/player_notices.h"
 #include "game/core/user_map.h"
 #include "platform/instance/folder_lock.h"
 #include "platform/tests/small_disk.h"
@@ -619,6 +620,54 @@ TEST_F(ProgressTest, AWeekSavedWhileAnotherCopySavesWaitsForItAndFindsIt) {
     EXPECT_TRUE(std::filesystem::is_regular_file(user + "/anna.dat"));
     SetSaveLockWait(wait);
     SetLogFolder(nullptr);
+    SetCurrentPlayerQuery(nullptr);
+}
+
+// A story opened as another copy saves a later week of it: this copy has played nothing to save,
+// so its opening reads the story again and goes on from that copy's save, and says so.
+TEST_F(ProgressTest, AStoryOpenedAsAnotherCopySavesItGoesOnFromThatSave) {
+    UserMap registry;
+    registry.AddUser("Anna");
+    SetCurrentPlayerQuery([] { return TString("Anna"); });
+    const std::string user = mRoot + "/user/";
+    std::filesystem::create_directories(user);
+    auto read = [](const std::string& path) {
+        std::ifstream file(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    };
+    // Weeks 1 to 3 saved; week 3 and the player file at week 3 are the other copy's save, made
+    // after this copy read weeks 1 and 2.
+    for (int week = 1; week <= 3; ++week) {
+        Week(week, week);
+        ASSERT_TRUE(mWorld->SaveWeekSnapshot(week));
+    }
+    auto progressAt = [](int reached) {
+        std::string text = "ver030 " + std::to_string(reached) + " ";
+        for (int week = 1; week <= 52; ++week)
+            text += week <= reached ? "100 " : "0 ";
+        return text;
+    };
+    const std::string progress = progressAt(3), otherWeek = read(user + "anna3.dat");
+    std::filesystem::remove(user + "anna3.dat");
+    std::ofstream(user + "anna.dat", std::ios::binary) << progressAt(2);
+    mWorld->OpenSavedStory();
+    ASSERT_EQ(mWorld->mWeekReached, 2);
+    std::ofstream(user + "anna3.dat", std::ios::binary) << otherWeek;
+    std::ofstream(user + "anna.dat", std::ios::binary) << progress;
+    ClearPlayerNotices();
+
+    TProgress& screen = Open("pass='yes'");
+    screen.OnTick();
+    EXPECT_TRUE(screen.GetSaveFailure().IsEmpty()) << screen.GetSaveFailure().CStr();
+    EXPECT_TRUE(screen.IsStartOfWeek());
+    EXPECT_EQ(mWorld->GetWeek(), 4);
+    EXPECT_EQ(mWorld->GetProgress().BestEarnings(3), 100) << "the other copy's best day";
+    PlayerNotice notice;
+    ASSERT_TRUE(TakePlayerNotice(&notice));
+    EXPECT_STREQ(notice.title.CStr(), "storysavedmeanwhile");
+    EXPECT_FALSE(TakePlayerNotice(&notice));
+    EXPECT_EQ(read(user + "anna.dat"), progress);
+    EXPECT_EQ(read(user + "anna3.dat"), otherWeek);
     SetCurrentPlayerQuery(nullptr);
 }
 

@@ -37,7 +37,7 @@ std::string PlayerFileText(int week, const std::vector<std::string>& best) {
 
 enum class FileHarm {
     DamagedInPlace, WordLost, Unreadable, Huge, BytesAfterDigits, WordSplit, WeekPastTheSaved, WeekFlippedDown,
-    WeekOutOfRange, Folder
+    WeekOutOfRange, Folder, LeadingZero, AmountNotPlayed
 };
 
 struct HarmCase {
@@ -56,6 +56,8 @@ const HarmCase kHarms[] = {
     {FileHarm::WeekFlippedDown, "week_flipped_down"},
     {FileHarm::WeekOutOfRange, "week_out_of_range"},
     {FileHarm::Folder, "folder"},
+    {FileHarm::LeadingZero, "leading_zero"},
+    {FileHarm::AmountNotPlayed, "amount_not_played"},
 };
 
 void PrintTo(const HarmCase& harm, std::ostream* out) { *out << harm.name; }
@@ -230,14 +232,19 @@ TEST_P(PlayerFileDamage, WhatThePlayerIsToldAndShown) {
         break;
     }
     case FileHarm::BytesAfterDigits:
+    case FileHarm::LeadingZero:
     case FileHarm::WordSplit: {
-        // One bit flipped: week 1's "244" reads "24$"; or week 2's "370" is split by a byte above
-        // 0x7F, and every later week would read the next one's value.
+        // One bit flipped: week 1's "244" reads "24$", or "044", which the game never writes; or
+        // week 2's "370" is split by a byte above 0x7F, and every later week would read the next
+        // one's value.
         std::string damaged = good;
         const bool split = GetParam().harm == FileHarm::WordSplit;
-        const size_t at = split ? good.find("370") + 1 : good.find("244") + 2;
-        damaged[at] = char(damaged[at] ^ (split ? 0x80 : 0x10));
-        ASSERT_EQ(damaged.substr(0, 21), split ? "ver030 3 244 3\xb7" "0 418 " : "ver030 3 24$ 370 418 ");
+        const bool zero = GetParam().harm == FileHarm::LeadingZero;
+        const size_t at = split ? good.find("370") + 1 : good.find("244") + (zero ? 0 : 2);
+        damaged[at] = char(damaged[at] ^ (split ? 0x80 : zero ? 0x02 : 0x10));
+        ASSERT_EQ(damaged.substr(0, 21), split  ? "ver030 3 244 3\xb7" "0 418 "
+                                         : zero ? "ver030 3 044 370 418 "
+                                                : "ver030 3 24$ 370 418 ");
         WriteText(Player(".dat"), damaged);
         Continue();
         EXPECT_TRUE(ShowsMessageBox(Capture("told")));
@@ -249,7 +256,7 @@ TEST_P(PlayerFileDamage, WhatThePlayerIsToldAndShown) {
         EXPECT_EQ(Told(), told) << mLog;
         const std::vector<png_byte> board = Capture("board");
         EXPECT_FALSE(ShowsMessageBox(board));
-        EXPECT_GT(CrossPixels(board, 1), 100) << "week 1's result is lost, not read as 24";
+        EXPECT_GT(CrossPixels(board, 1), 100) << "week 1's result is lost, not read as 24 or 44";
         EXPECT_EQ(CrossPixels(board, 3) > 100, split) << "week 3 does not take the split word's 0";
         EXPECT_EQ(CountLines(mLog, "week 4 begins (story)"), 1) << mLog;
         EXPECT_EQ(ReadText(Player(".dat")), PlayerFileText(3, {"0", split ? "0" : "370", split ? "0" : "418"}));
@@ -301,14 +308,23 @@ TEST_P(PlayerFileDamage, WhatThePlayerIsToldAndShown) {
         EXPECT_EQ(ReadText(Player(".dat")), good) << "the player file names week 3 again";
         break;
     }
-    case FileHarm::WeekOutOfRange: {
-        // No story has a week 60: the weeks saved say how far it went, and nothing of it is lost.
+    case FileHarm::WeekOutOfRange:
+    case FileHarm::AmountNotPlayed: {
+        // No story has a week 60, and none banks a best day in a week it has not reached (week 20's
+        // "0" flipped to "8"): the weeks saved say how far it went, the damaged value is not taken,
+        // and nothing the player played is lost.
         std::string damaged = good;
-        damaged.replace(7, 1, "60");
+        const bool week = GetParam().harm == FileHarm::WeekOutOfRange;
+        const size_t week20 = good.find(" 0 ") + 1 + 2 * (20 - 4);
+        if (week)
+            damaged.replace(7, 1, "60");
+        else
+            damaged[week20] = '8';
         WriteText(Player(".dat"), damaged);
         Continue();
         EXPECT_FALSE(ShowsMessageBox(Capture("told")));
         EXPECT_EQ(Told(), std::vector<std::string>{}) << mLog;
+        EXPECT_GE(CountLines(mLog, week ? "damaged at 1)" : "damaged at 21)"), 1) << mLog;
         EXPECT_EQ(CountLines(mLog, "week 4 begins (story)"), 1) << mLog;
         EXPECT_LT(CrossPixels(Capture("board"), 1), 20) << "week 1's 244 is kept";
         EXPECT_EQ(ReadText(Player(".dat")), good);

@@ -72,6 +72,14 @@ protected:
         return stem;
     }
 
+    // Keeps the captures named since firstCapture, and those read from the pipes, for a look.
+    void KeepCopiesCaptures(size_t firstCapture, const std::vector<std::string>& pipes) const {
+        std::vector<std::string> kept(mCaptures.begin() + std::ptrdiff_t(firstCapture), mCaptures.end());
+        for (const std::string& pipe : pipes)
+            kept.push_back(pipe + ".png");
+        KeepPreviews(kept, "saved_lists");
+    }
+
     // A named pipe in the test's folder, made afresh.
     std::string Pipe(const std::string& name) const {
         const std::string path = mFolder + "/" + name;
@@ -350,12 +358,8 @@ TEST_F(SavedListsTest, ACopyDoesNotSaveOverAWeekAnotherCopySaved) {
         const std::string out = ReadText(mFolder + "/" + others[i].name + "-out.txt");
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << others[i].name << "\n" << out;
     }
-    std::vector<std::string> kept(mCaptures.begin() + std::ptrdiff_t(firstCapture), mCaptures.end());
-    for (const std::string& pipe : pipes)
-        kept.push_back(pipe + ".png");
-    for (const std::string& pipe : {aHeld, aWeekTwoSaved, aWeekThreeHeld, changedRefused, retryBusy})
-        kept.push_back(pipe + ".png");
-    KeepPreviews(kept, "saved_lists");
+    pipes.insert(pipes.end(), {aHeld, aWeekTwoSaved, aWeekThreeHeld, changedRefused, retryBusy});
+    KeepCopiesCaptures(firstCapture, pipes);
     ASSERT_TRUE(held) << "a copy ended before it was held";
 
     const std::string log = Log();
@@ -385,6 +389,70 @@ TEST_F(SavedListsTest, ACopyDoesNotSaveOverAWeekAnotherCopySaved) {
     EXPECT_EQ(ReadText(User() / "anna.dat"), saved[0]) << "A's story is not taken back";
     EXPECT_EQ(PastTheFlags(ReadText(User() / "anna2.dat")), PastTheFlags(saved[1]));
     EXPECT_EQ(ReadText(User() / "anna3.dat"), saved[2]) << "A's week 3 is not saved over";
+}
+
+// A copy that opens Anna's story (weeks 1 and 2 saved) while another copy is saving it has played
+// nothing of it: it is not told that a week of its own could not be saved. Copy A opens the story
+// and plays week 3 to its end page; the test then holds the save folder locked, as a save under way
+// past the wait would, while copy B opens the story. B is told that another copy is saving the story; A then
+// saves its week 3, and B's Try Again goes on from A's save, says so, and begins week 4.
+TEST_F(SavedListsTest, ACopyOpeningAStoryAnotherCopySavesGoesOnFromThatSave) {
+    ASSERT_EQ(LeaveStory("Anna"), "Anna");
+    const std::string open = "wait 2500\nclick 102 221\nwait 3500\n";  // Story Mode: week 3's board
+    const std::string aEnded = Pipe("a_ended"), aHeld = Pipe("a_held"), aSaved = Pipe("a_saved");
+    const std::string bBusy = Pipe("b_busy"), bHeld = Pipe("b_held");
+    // The board's continue, the shop between weeks with its tutorial skipped, the day ended by its
+    // key; on the end page, held there, then its continue, which saves week 3.
+    const std::string copyA = open + "click 659 475\nwait 1000\nclick 720 24\nwait 1000\nclick 675 543\nwait 1500\n" +
+                              "key 76 shift alt\nwait 5000\ncapture " + aEnded + "\nwait 100\ncapture " + aHeld +
+                              "\nwait 100\nmove 652 476\nwait 100\nclick 652 476\nwait 1500\n" +
+                              "capture " + aSaved + "\nwait 100\n" + kQuitThroughPrompt;
+    // Try Again on the prompt once A has saved; OK on the message box; week 4's board.
+    const std::string copyB = open + "capture " + bBusy + "\nwait 100\ncapture " + bHeld +
+                              "\nwait 100\nmove 310 366\nwait 100\nclick 310 366\nwait 2000\ncapture {told}\n"
+                              "move 400 358\nwait 100\nclick 400 358\nwait 1500\ncapture {board}\n" +
+                              kQuitThroughPrompt;
+    const size_t firstCapture = mCaptures.size();
+    const pid_t a = StartProgram(ScriptedRun(mFolder, "a.txt", "a-out.txt", Expand(copyA, "a"), kArguments));
+    bool held = ReadPipe(aEnded, a);
+    tw::platform::FolderLock saving;
+    EXPECT_EQ(saving.Acquire(User(), std::chrono::milliseconds(0)), tw::platform::FolderLock::Result::Acquired);
+    const pid_t b = StartProgram(ScriptedRun(mFolder, "b.txt", "b-out.txt", Expand(copyB, "b"), kArguments));
+    held = ReadPipe(bBusy, b) && held;
+    saving.Release();
+    held = ReadPipe(aHeld, a) && held;
+    held = ReadPipe(aSaved, a) && held;
+    const std::string progress = ReadText(User() / "anna.dat"), weekThree = ReadText(User() / "anna3.dat");
+    held = ReadPipe(bHeld, b) && held;
+    for (const pid_t copy : {a, b}) {
+        int status = -1;
+        waitpid(copy, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+            << ReadText(mFolder + (copy == a ? "/a-out.txt" : "/b-out.txt"));
+    }
+    KeepCopiesCaptures(firstCapture, {aEnded, aHeld, aSaved, bBusy, bHeld});
+    ASSERT_TRUE(held) << "a copy ended before it was held";
+
+    const std::string log = Log();
+    EXPECT_EQ(progress.substr(0, 9), "ver030 3 ") << "A saved week 3";
+    EXPECT_EQ(CountLines(log, "the player is told: Another copy of the game is saving this story. Try again to go "
+                              "on from its save once it is done, or play on without saving this story any more."),
+              1)
+        << log;
+    EXPECT_TRUE(ShowsMessageBox(ReadCapture(bBusy + ".png"))) << "the prompt says so";
+    EXPECT_EQ(CountLines(log, "The player is told: Another copy of the game saved this story while this one opened "
+                              "it, so it goes on from that copy's save, at the end of week 3."),
+              1)
+        << log;
+    EXPECT_TRUE(ShowsMessageBox(Capture("b", "told")));
+    EXPECT_EQ(CountLines(log, "could not be saved"), 0) << "no week of B's was refused\n" << log;
+    // A's opening and B's none; then A's week 4 and B's, gone on from A's save.
+    EXPECT_EQ(CountLines(log, "week 3 begins (story)"), 1) << log;
+    EXPECT_EQ(CountLines(log, "week 4 begins (story)"), 2) << log;
+    EXPECT_TRUE(ShowsBoard(Capture("b", "board")));
+    EXPECT_FALSE(ShowsMessageBox(Capture("b", "board")));
+    EXPECT_EQ(ReadText(User() / "anna.dat"), progress) << "A's story stands";
+    EXPECT_EQ(PastTheFlags(ReadText(User() / "anna3.dat")), PastTheFlags(weekThree));
 }
 
 }  // namespace saved_lists
