@@ -139,7 +139,8 @@ TEST_F(TutorialBubblesTest, TheShoppingScreensTabCardAndSellButtonPlayedAsTheBub
 TEST_F(TutorialBubblesTest, WeekFivesFishInABowlPlayedAsTheBubblesSay) {
     ASSERT_TRUE(LeaveWeek(mFolder, "Ann", 4, {0, 1}, {}, 500));
     std::string script = OpenDay(false) + Shot("intro") + "click 400 420\nwait 3000\n" + Shot("take");
-    script += "click 258 358\n" + std::string(kPointerAside) + "wait 5000\n" + Shot("fill");
+    // The round bowl taken by a click on its lower rim, where the arrow's tip touches it.
+    script += "click 263 392\n" + std::string(kPointerAside) + "wait 5000\n" + Shot("fill");
     script += "click 452 380\n" + std::string(kPointerAside) + "wait 6000\n" + Shot("fetch");
     // The full bowl is taken by a click on the station's base just past the arrow's tip, left of
     // the bowl: the station rings the bowl all round.
@@ -155,7 +156,7 @@ TEST_F(TutorialBubblesTest, WeekFivesFishInABowlPlayedAsTheBubblesSay) {
 TEST_F(TutorialBubblesTest, WeekTwentysGravelPlayedAsTheBubblesSay) {
     ASSERT_TRUE(LeaveWeek(mFolder, "Ann", 19, {0, 1, 2, 4, 5}, {kUpgradeWaterStation}, 500));
     std::string script = OpenDay(true) + Shot("intro") + "click 400 420\nwait 3000\n" + Shot("take");
-    script += "click 237 352\n" + std::string(kPointerAside) + "wait 5000\n" + Shot("pick");
+    script += "click 240 392\n" + std::string(kPointerAside) + "wait 5000\n" + Shot("pick");  // the rim
     script += "click 350 376\n" + std::string(kPointerAside) + "wait 7000\n" + Shot("done") + "click 400 420\nwait 1500\n" +
               Shot("after") + kQuitThroughPrompt;
     Play(script, {"intro", "take", "pick", "done", "after"}, "tutorial_gravel");
