@@ -73,9 +73,9 @@ private:
     bool mBubbleShown = false;
     std::vector<TString> mLines;
     size_t mLineIndex = 0;
-    size_t mStepLine = 0;                 // the line that showed the bubble now shown
-    size_t mTakeUpLine = kNoTakeUp;       // the line of the step whose thing the mouse took up
     static constexpr size_t kNoTakeUp = ~size_t(0);
+    size_t mStepLine = 0;            // the line that showed the bubble now shown
+    size_t mTakeUpLine = kNoTakeUp;  // the line of the step whose thing the mouse took up
     int mCurrent = kNoTutorial;
     bool mDone[kDoneFlagCount] = {};
 };

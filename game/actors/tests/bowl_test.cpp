@@ -168,10 +168,9 @@ TEST_F(BowlDispenserTest, HotspotEdges) {
     const Case cases[] = {
         {63, -2, "circle"}, {99, 30, "circle"}, {100, 10, "cage"},  // the circle's right edge is the cage's
         {63, 31, "square"},                                         // below the circle, still the square
-        {12, 0, "square"},  {11, 0, "square"},  {66, 43, "square"}, {67, 43, "square"},
-        {89, -20, "cage"},  {135, 23, "cage"},  {136, 0, "cage"},   {100, 24, "circle"},
-        {10, 38, "square"}, {10, 60, "junk"},   {46, 96, "junk"},   {47, 60, ""},
-        {20, 97, ""},       {140, 60, ""},      {2, 0, ""},
+        {12, 0, "square"},  {11, 0, "square"},  {66, 43, "square"},  {67, 43, "square"}, {89, -20, "cage"},
+        {135, 23, "cage"},  {136, 0, "cage"},   {100, 24, "circle"}, {10, 38, "square"}, {10, 60, "junk"},
+        {46, 96, "junk"},   {47, 60, ""},       {20, 97, ""},        {140, 60, ""},      {2, 0, ""},
     };
     FRBowlDispenser& dispenser = mWorld->mBowlDispenser;
     for (const Case& c : cases) {
@@ -224,7 +223,8 @@ TEST_F(BowlDispenserTest, EachShelfBowlTakesAClickOnItsDrawnRim) {
         dispenser.GetAnchorPoint(centre, 1, TString(kind.name));
         const TVec2 rim = centre + TVec2(float(left + right) * 0.5f - float(image->GetWidth()) * 0.5f,
                                          float(row) + 0.5f - float(image->GetHeight()) * 0.5f);
-        EXPECT_EQ(dispenser.GetHotspotAt(rim), TString(kind.name)) << kind.name << "'s rim at " << rim.x << "," << rim.y;
+        EXPECT_EQ(dispenser.GetHotspotAt(rim), TString(kind.name))
+            << kind.name << "'s rim at " << rim.x << "," << rim.y;
         EXPECT_TRUE(dispenser.HitTest(rim, DrawParams(), 1)) << kind.name;
         const TVec2 below = rim + TVec2(0, 6);
         EXPECT_NE(dispenser.GetHotspotAt(below), TString(kind.name)) << "below the " << kind.name;

@@ -220,20 +220,19 @@ TEST_F(TutorialBubblesTest, TheLoosePuppyAndTheMopLetGoOfAndTakenUpAgain) {
     };
     EXPECT_GT(arrowIn("loose", kBesideThePen), 200) << "the pointer at the loose puppy";
     EXPECT_GT(arrowIn("dropped", kBesideTheFloor), 200) << "the pointer at the puppy set down";
-    constexpr int kAboveTheMop[] = {540, 0, 610, 75}, kBubbleText[] = {320, 170, 490, 270};
+    constexpr int kAboveTheMop[] = {540, 0, 610, 75};
+    // The bubble's words against those of the step that asks for the mop.
+    const auto wordsChanged = [&](const char* shot) {
+        return PixelsChanged(Frame("grab"), Frame(shot), 320, 170, 490, 270);
+    };
     for (const char* shot : {"grab", "clicked", "letgo"}) {
         // Less than a tenth of an arrow: the pen's brown puppies come near its colour.
         EXPECT_LT(arrowIn(shot, kBesideThePen), 100) << shot << ": the pointer not at the mess";
         EXPECT_GT(Near(Frame(shot), kAboveTheMop, kArrow), 200) << shot << ": the pointer at the mop";
-        EXPECT_LT(PixelsChanged(Frame("grab"), Frame(shot), kBubbleText[0], kBubbleText[1], kBubbleText[2],
-                                kBubbleText[3]),
-                  20)
-            << shot << ": the bubble asks for the mop";
+        EXPECT_LT(wordsChanged(shot), 20) << shot << ": the bubble asks for the mop";
     }
     EXPECT_GT(arrowIn("rub", kBesideThePen), 200) << "the pointer at the mess";
-    EXPECT_GT(PixelsChanged(Frame("grab"), Frame("rub"), kBubbleText[0], kBubbleText[1], kBubbleText[2], kBubbleText[3]),
-              500)
-        << "the bubble asks for the rub";
+    EXPECT_GT(wordsChanged("rub"), 500) << "the bubble asks for the rub";
     EXPECT_GT(PixelsChanged(Frame("loose"), Frame("dropped"), 420, 400, 520, 500), 300) << "the puppy set down";
     ExpectEnded(kFloorSkip);
 }
