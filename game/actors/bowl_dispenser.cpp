@@ -20,6 +20,22 @@ constexpr HotspotSpec kBowlSpots[] = {
 };
 constexpr int kCircle = 0, kSquare = 1, kCage = 2, kJunk = 3;
 constexpr int kLidTicks = 10;
+
+// The bowls on the shelf, each drawn centred on its hotspot: the small cage behind, then the
+// round and the square bowl.
+constexpr struct {
+    int spot;
+    BowlType type;
+} kShelf[3] = {{kCage, BowlType::kSmallCage}, {kCircle, BowlType::kRound}, {kSquare, BowlType::kSquare}};
+
+// Whether the picture drawn centred on `centre` shows any ink at the point.
+bool Inked(const std::shared_ptr<TTexture>& image, const TVec2& centre, const TVec2& point) {
+    if (!image)
+        return false;
+    const std::shared_ptr<TSprite> sprite = TSprite::Create(0, image);
+    sprite->mParams = DrawParams(centre, 1.0f);
+    return sprite->HitTest(point, DrawParams(), 1, 0);
+}
 }  // namespace
 
 FRBowlDispenser::FRBowlDispenser(ShopWorld* world) : FRHotspotStation(world, TString(), false) {
@@ -48,8 +64,32 @@ void FRBowlDispenser::LayoutHotspots() {
     mHotspots.Layout(corner, kBowlSpots, 4);
 }
 
+int FRBowlDispenser::SpotAt(const TVec2& point) const {
+    const int spot = mHotspots.IndexAt(point);
+    if (spot >= 0 && spot != kJunk)
+        return spot;
+    // The bowls stand out past their areas, in front of the bin: a click on a bowl as drawn takes
+    // it, the front one where two are drawn.
+    for (int i = 2; i >= 0; --i)
+        if (Inked(mBowlImages[Number(kShelf[i].type)], mHotspots.GetCentre(kShelf[i].spot), point))
+            return kShelf[i].spot;
+    return spot;
+}
+
 bool FRBowlDispenser::HitTest(const TVec2& point, const DrawParams& params, int threshold) {
-    return mHotspots.IndexAt(point) >= 0 || FRActor::HitTest(point, params, threshold);
+    return SpotAt(point) >= 0 || FRActor::HitTest(point, params, threshold);
+}
+
+TString FRBowlDispenser::GetHotspotAt(const TVec2& point) {
+    const int spot = SpotAt(point);
+    return spot >= 0 ? TString(kBowlSpots[spot].name) : TString();
+}
+
+void FRBowlDispenser::GetScreenPosition(TVec2& point, int x, int y) {
+    const int spot = SpotAt(TVec2(float(x), float(y)));
+    point = spot >= 0 ? mHotspots.GetCentre(spot) : SpritePosition();
+    if (mWorld)
+        point += mWorld->GetViewOffset();
 }
 
 bool FRBowlDispenser::IsEnabled() { return mWorld && mWorld->HasUpgrade(kUpgradeWaterStation); }
@@ -59,7 +99,7 @@ bool FRBowlDispenser::CanInteract() { return IsEnabled(); }
 void FRBowlDispenser::Use(int x, int y) {
     if (!mWorld)
         return;
-    const int spot = mHotspots.IndexAt(TVec2(float(x), float(y)));
+    const int spot = SpotAt(TVec2(float(x), float(y)));
     if (spot == kCircle || spot == kSquare || spot == kCage) {
         const BowlType type = spot == kCircle   ? BowlType::kRound
                               : spot == kSquare ? BowlType::kSquare
@@ -106,18 +146,13 @@ void FRBowlDispenser::Draw() {
     if (!IsEnabled() || !DrawBodyOrBlink())
         return;
     const TVec2 view = mWorld ? mWorld->GetViewOffset() : TVec2();
-    // The small cage behind, then the round and the square bowl.
-    const struct {
-        int spot;
-        BowlType type;
-    } shelf[3] = {{kCage, BowlType::kSmallCage}, {kCircle, BowlType::kRound}, {kSquare, BowlType::kSquare}};
-    for (const auto& [spot, type] : shelf)
+    for (const auto& [spot, type] : kShelf)
         if (const std::shared_ptr<TTexture>& image = mBowlImages[Number(type)]) {
             const TVec2 at = mHotspots.GetCentre(spot) + view;
             image->DrawAt(at.x, at.y, 1.0f, 1.0f, 0.0f, 0);
         }
     if (mWorld && mWorld->mFocusActor == this && mShineImage) {
-        const int spot = mHotspots.IndexAt(mWorld->FloorPoint(mWorld->mMousePosition));
+        const int spot = SpotAt(mWorld->FloorPoint(mWorld->mMousePosition));
         if (spot >= 0) {
             const TVec2 at = mHotspots.GetCentre(spot) + view;
             mShineImage->DrawAt(at.x, at.y, 1.0f, 1.0f, 0.0f, 0);

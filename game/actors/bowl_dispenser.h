@@ -18,7 +18,10 @@ public:
     void LayoutHotspots();
     void ComputeHotSpots() { LayoutHotspots(); }
 
+    // A bowl's hotspot, or the bowl's picture outside them all, takes a click on it.
     bool HitTest(const TVec2& point, const DrawParams& params, int threshold) override;
+    TString GetHotspotAt(const TVec2& point) override;
+    void GetScreenPosition(TVec2& point, int x, int y) override;
     bool IsEnabled() override;
     bool CanInteract() override;
     void Draw() override;
@@ -30,6 +33,9 @@ public:
     int GetCounter() const { return mCounter; }
 
 private:
+    // The bowl hotspot under the point, else the shelf bowl drawn there, else the bin; -1 for none.
+    int SpotAt(const TVec2& point) const;
+
     std::shared_ptr<TAnimatedTexture> mCounterAnim;
     std::shared_ptr<TTexture> mClosedImage;
     std::shared_ptr<TTexture> mBowlImages[kBowlTypeCount];

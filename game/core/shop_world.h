@@ -475,6 +475,9 @@ public:
     // Logs a fault of the running script once per message and script file.
     void ScriptLog(const char* format, ...) __attribute__((format(printf, 2, 3)));
     void CheckTutorialStep();
+    // The mop let go of while the step after the one that asked for it waits: that step again,
+    // its bubble and pointer at the mop.
+    void TakeUpTutorialStepAgain();
     bool StartTutorial(int index);
     bool IsTutorialDone(int index) const;
     void StopTutorial(bool done);

@@ -273,6 +273,8 @@ void ShopWorld::PickAt(bool down) {
             StopCleaningSound();
             mMopInHand = false;
             mMop.SetInUse(false);
+            if (mPlayState == kPlayTutorial && mTutorialTarget == &mMop)
+                TakeUpTutorialStepAgain();
         }
         if (mCurrentEscapee >= 0 && mCurrentEscapee < 4) {
             const int slot = mCurrentEscapee;
@@ -332,6 +334,9 @@ bool ShopWorld::ClickObject(const TPoint& point, const DrawParams& params, int t
             return true;
         }
         if (!mDropTarget) {
+            // A press that takes up what the step asked for: let go of too soon, the step comes back.
+            if (mWaitForClick && IsCarriable(mTutorialTarget))
+                mTutorial.MarkTakeUp();
             mWaitForClick = false;
             // What the mouse carries stays the target while the step lasts: let go of, it is
             // taken up again, and the pointer stays on it (or on where it goes).

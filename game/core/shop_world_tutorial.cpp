@@ -83,6 +83,22 @@ void ShopWorld::CheckTutorialStep() {
     mScriptSource = weekSource;
 }
 
+void ShopWorld::TakeUpTutorialStepAgain() {
+    // Done with it the moment it was let go: the tutorial goes on.
+    if (mCompletionObject && IsCompletionDone(*this, mCompletionObject))
+        return;
+    if (!mTutorial.TakeUpAgain())
+        return;
+    mCompletionObject = nullptr;
+    mWaitCounter = 0;
+    mWaitForClick = mWaitForInteract = false;
+    // The step's lines at once, up to its wait, so that the next press finds the mop asked for.
+    for (size_t line = ~size_t(0); mTutorial.IsRunning() && line != mTutorial.GetLineIndex();) {
+        line = mTutorial.GetLineIndex();
+        CheckTutorialStep();
+    }
+}
+
 bool ShopWorld::StartTutorial(int index) {
     if (!mTutorial.Start(index))
         return false;

@@ -40,7 +40,8 @@ bool Tutorial::Start(int number) {
 
 bool Tutorial::Load(const TString& fileName) {
     mLines.clear();
-    mLineIndex = 0;
+    mLineIndex = mStepLine = 0;
+    mTakeUpLine = kNoTakeUp;
     std::vector<uint8_t> bytes;
     if (fileName.IsEmpty() || !ReadWholeFile(fileName, &bytes, kMaxTutorialBytes))
         return false;
@@ -87,14 +88,25 @@ void Tutorial::Finish(bool done) {
             metrics->SetSection(kUsageStory);
         }
     mLineIndex = mLines.size();
+    mTakeUpLine = kNoTakeUp;
     mBubbleShown = false;
     SetDone(mCurrent, done);
     mCurrent = kNoTutorial;
 }
 
+bool Tutorial::TakeUpAgain() {
+    if (mTakeUpLine == kNoTakeUp || mTakeUpLine >= mLines.size())
+        return false;
+    mLineIndex = mTakeUpLine;
+    mTakeUpLine = kNoTakeUp;
+    return true;
+}
+
 void Tutorial::ShowMessage(const TString& text, int x, int y) {
     mBubble.Layout(text, x, y, 1, 1);
     mBubbleShown = true;
+    // The line just handed out shows it.
+    mStepLine = mLineIndex > 0 ? mLineIndex - 1 : 0;
 }
 
 void Tutorial::DrawBubble(const TVec2* toward) const {

@@ -41,6 +41,11 @@ public:
     // The next line, or "" once none is left; running out finishes the tutorial as done.
     TString NextLine();
     void Finish(bool done);
+    // The step now shown (its bubble's line) asked for what the mouse has just taken up.
+    void MarkTakeUp() { mTakeUpLine = mStepLine; }
+    // Goes back to the step that asked for what was taken up, which is then no longer marked;
+    // false when none is.
+    bool TakeUpAgain();
 
     // The label's text shown in the bubble, centred both ways on (x, y).
     void ShowMessage(const TString& text, int x, int y);
@@ -68,6 +73,9 @@ private:
     bool mBubbleShown = false;
     std::vector<TString> mLines;
     size_t mLineIndex = 0;
+    static constexpr size_t kNoTakeUp = ~size_t(0);
+    size_t mStepLine = 0;            // the line that showed the bubble now shown
+    size_t mTakeUpLine = kNoTakeUp;  // the line of the step whose thing the mouse took up
     int mCurrent = kNoTutorial;
     bool mDone[kDoneFlagCount] = {};
 };

@@ -2,6 +2,9 @@
 // the dispenser's hotspots, bowls, bin and lid.
 #include "engine/core/path_map.h"
 #include "engine/graphics/animated_sprite.h"
+#include "engine/graphics/packed_color.h"
+#include "engine/graphics/texture.h"
+#include "engine/ui/asset_loaders.h"
 #include "game/actors/bowl.h"
 #include "game/actors/bowl_dispenser.h"
 #include "game/actors/sale_pet.h"
@@ -131,7 +134,9 @@ TEST_F(BowlTest, PlaceGivesTheUseCellOfItsStation) {
 
 class BowlDispenserTest : public BowlTest {
 protected:
+    // The shelf's bowls are drawn and clicked as the game loads them.
     void SetUp() override {
+        RegisterEngineAssetLoaders();
         BowlTest::SetUp();
         mWorld->mProgress.Upgrade(kUpgradeWaterStation) = 1;
         FRBowlDispenser& dispenser = mWorld->mBowlDispenser;
@@ -143,6 +148,11 @@ protected:
         for (FRBowl& bowl : mWorld->mBowls)
             bowl = FRBowl(mWorld.get());
     }
+    void TearDown() override {
+        BowlTest::TearDown();
+        for (const char* const* extension = kEngineAssetExtensions; *extension; ++extension)
+            RegisterAssetLoader(*extension, nullptr);
+    }
     void UseAt(int dx, int dy) { mWorld->mBowlDispenser.Use(int(mCorner.x) + dx, int(mCorner.y) + dy); }
     FRBowl* Held() { return static_cast<FRBowl*>(mWorld->mKeeper.GetHeldBowl()); }
     TVec2 mCorner;
@@ -153,12 +163,14 @@ TEST_F(BowlDispenserTest, HotspotEdges) {
         int dx, dy;
         const char* name;
     };
+    // Just past an area's edge, the bowl drawn there (each is drawn larger than its area, in
+    // front of the bin), else nothing.
     const Case cases[] = {
         {63, -2, "circle"}, {99, 30, "circle"}, {100, 10, "cage"},  // the circle's right edge is the cage's
         {63, 31, "square"},                                         // below the circle, still the square
-        {12, 0, "square"},  {11, 0, ""},        {66, 43, "square"}, {67, 43, ""},
-        {89, -20, "cage"},  {135, 23, "cage"},  {136, 0, ""},       {100, 24, ""},
-        {10, 38, "junk"},   {46, 96, "junk"},   {47, 60, ""},       {20, 97, ""},
+        {12, 0, "square"},  {11, 0, "square"},  {66, 43, "square"},  {67, 43, "square"}, {89, -20, "cage"},
+        {135, 23, "cage"},  {136, 0, "cage"},   {100, 24, "circle"}, {10, 38, "square"}, {10, 60, "junk"},
+        {46, 96, "junk"},   {47, 60, ""},       {20, 97, ""},        {140, 60, ""},      {2, 0, ""},
     };
     FRBowlDispenser& dispenser = mWorld->mBowlDispenser;
     for (const Case& c : cases) {
@@ -176,6 +188,53 @@ TEST_F(BowlDispenserTest, HotspotEdges) {
     EXPECT_EQ(left, mCorner + TVec2(10, 67.5f));
     EXPECT_EQ(right, mCorner + TVec2(47, 67.5f));
     EXPECT_EQ(centre, mCorner + TVec2(28.5f, 67.5f));
+}
+
+// The bowls on the shelf stand out past their hotspots: a click anywhere on a bowl as drawn takes
+// it, down to the lowest inked row of its picture (the rim the tutorials point at), and a click
+// a little below that rim does not.
+TEST_F(BowlDispenserTest, EachShelfBowlTakesAClickOnItsDrawnRim) {
+    const struct {
+        const char* picture;
+        const char* name;
+    } kinds[] = {{"fishbowls/bowl_round.png", "circle"},
+                 {"fishbowls/bowl_square.png", "square"},
+                 {"fishbowls/smallcage.png", "cage"}};
+    FRBowlDispenser& dispenser = mWorld->mBowlDispenser;
+    for (const auto& kind : kinds) {
+        const std::shared_ptr<TTexture> image = mWorld->GetAssets().GetTexture(TString(kind.picture));
+        ASSERT_NE(image, nullptr) << kind.picture;
+        uint32_t* pixels = nullptr;
+        int pitch = 0;
+        ASSERT_TRUE(image->Lock(&pixels, &pitch));
+        int row = -1, left = 0, right = 0;
+        for (int y = image->GetHeight() - 1; y >= 0 && row < 0; --y)
+            for (int x = 0; x < image->GetWidth(); ++x)
+                if (TPackedColor(pixels[size_t(y * pitch + x)]).GetAlpha() > 0) {
+                    if (row < 0)
+                        left = x;
+                    row = y;
+                    right = x;
+                }
+        image->Unlock();
+        ASSERT_GE(row, 0) << kind.picture;
+        // The shelf draws the picture centred on its hotspot's centre.
+        TVec2 centre;
+        dispenser.GetAnchorPoint(centre, 1, TString(kind.name));
+        const TVec2 rim = centre + TVec2(float(left + right) * 0.5f - float(image->GetWidth()) * 0.5f,
+                                         float(row) + 0.5f - float(image->GetHeight()) * 0.5f);
+        EXPECT_EQ(dispenser.GetHotspotAt(rim), TString(kind.name))
+            << kind.name << "'s rim at " << rim.x << "," << rim.y;
+        EXPECT_TRUE(dispenser.HitTest(rim, DrawParams(), 1)) << kind.name;
+        const TVec2 below = rim + TVec2(0, 6);
+        EXPECT_NE(dispenser.GetHotspotAt(below), TString(kind.name)) << "below the " << kind.name;
+    }
+    // Taken from its rim, the round bowl is what the keeper fetches.
+    TVec2 centre;
+    dispenser.GetAnchorPoint(centre, 1, TString("circle"));
+    UseAt(int(centre.x - mCorner.x), int(centre.y - mCorner.y) + 36);
+    ASSERT_NE(Held(), nullptr);
+    EXPECT_EQ(Held()->GetType(), BowlType::kRound);
 }
 
 TEST_F(BowlDispenserTest, HandsOutEachShapeAndTakesBowlsBack) {

@@ -3,6 +3,7 @@
 #include "game/core/tutorial.h"
 #include "engine/graphics/texture.h"
 #include "engine/graphics/animated_sprite.h"
+#include "game/actors/mess.h"
 
 #include "game/core/tests/hud_text_world.h"
 
@@ -130,6 +131,75 @@ TEST_F(TutorialTest, ACompletionObjectHoldsUntilItIsDone) {
     w.CheckTutorialStep();
     EXPECT_EQ(w.mCompletionObject, nullptr);
     EXPECT_EQ(w.mTutorial.GetLineIndex(), 2u);
+}
+
+// The mop step played by a player who clicks: the press on the mop answers the step, the release
+// lets it go. Let go of before the mess is clean, whether the next step has begun or not, the
+// step that asks for the mop comes back with its pointer, and the press on the mop where it
+// points takes it up again; held down and rubbed over the mess, it ends the tutorial.
+TEST_F(TutorialTest, AMopLetGoOfTooSoonBringsBackTheStepThatAsksForIt) {
+    constexpr size_t kGrabWaits = 4, kScrubWaits = 7;  // the lines after each step's wait
+    for (const int checksBeforeRelease : {0, 3}) {
+        SCOPED_TRACE(checksBeforeRelease);
+        ShopWorld& w = Running("showmessage 400 220 grab\npointat mop\nsettarget mop\nwaitfor click\n"
+                               "showmessage 400 220 scrub\npointat mess 0\nwaitfor mess 0\n"
+                               "pointat nothing\nwaitfor 1000\n",
+                               kTutorialMop);
+        w.mPlayState = kPlayTutorial;
+        w.mProgress.At(ProgressRecord::kWeek) = 10;  // the mop's first week
+        const std::shared_ptr<TTexture> box = Picture("box.png", 40, 40, false);
+        const auto put = [&](FRActor& actor, float x, float y) {
+            actor.GetSprite()->SetImage(box);
+            actor.GetSprite()->mParams.mTransform.m[2][0] = x;
+            actor.GetSprite()->mParams.mTransform.m[2][1] = y;
+        };
+        put(w.mMop, 100, 400);
+        FRMess* mess = w.AddMess(std::make_unique<FRMess>(&w.mFloor, &w, 0.0f, 5, 5));
+        put(*mess, 500, 450);
+        w.mViewOffset = TVec2(0, 0);
+        const auto press = [&](int x, int y) {
+            w.OnMouseMove(TPoint(x, y));
+            w.PickAt(true);
+            w.ClickObject(TPoint(x, y), DrawParams(), 1, -1);
+        };
+        const auto checks = [&](int count) {
+            for (int i = 0; i < count; ++i)
+                w.CheckTutorialStep();
+        };
+        const auto asksForTheMop = [&] {
+            EXPECT_EQ(w.mTutorial.GetLineIndex(), kGrabWaits);
+            EXPECT_TRUE(w.mWaitForClick);
+            EXPECT_EQ(w.mTutorialTarget, &w.mMop);
+            EXPECT_EQ(w.mPointerTarget, &w.mMop);
+            EXPECT_TRUE(w.mPointerShown);
+        };
+        checks(4);
+        asksForTheMop();
+
+        press(100, 400);
+        ASSERT_TRUE(w.mMopInHand);
+        checks(checksBeforeRelease);
+        w.PickAt(false);
+        EXPECT_FALSE(w.mMopInHand);
+        asksForTheMop();
+        checks(5);
+        asksForTheMop();
+
+        // Pressed where the arrow points and rubbed over the mess, button held.
+        press(100, 400);
+        ASSERT_TRUE(w.mMopInHand);
+        checks(3);
+        EXPECT_EQ(w.mTutorial.GetLineIndex(), kScrubWaits);
+        EXPECT_EQ(w.mPointerTarget, mess);
+        for (int stroke = 0; stroke < 60 && !mess->IsAlmostClean(); ++stroke)
+            w.OnMouseMove(TPoint(500 + stroke % 2, 440));
+        EXPECT_TRUE(mess->IsAlmostClean());
+        checks(2);
+        EXPECT_FALSE(w.mPointerShown);
+        w.PickAt(false);
+        EXPECT_GT(w.mTutorial.GetLineIndex(), kScrubWaits) << "done with the mop, the tutorial goes on";
+        EXPECT_FALSE(w.mWaitForClick);
+    }
 }
 
 TEST_F(TutorialTest, EndAMissingFileAndRunningOutFinishAsDone) {

@@ -1,9 +1,10 @@
 // Each of the six tutorials played through `furrowdale` on an input script (stepped clock, world
 // seed 7) the way its bubbles say: a click is a press and a release where the pointer shows, a
 // drag holds the button from the thing to where it goes. The week-12 loose puppy stands over its
-// pen's puppies; it is dragged off and let go on the floor, and taken up again; the mop is let go
-// mid-rub and taken up again. Each run reaches the tutorial's last bubble, and its Skip Tutorial
-// button is gone after the last click; the three tutorials with a customer end with a sale.
+// pen's puppies; it is dragged off and let go on the floor, and taken up again; the mop is only
+// clicked, then let go mid-rub, and taken up again each time. Each run reaches the tutorial's
+// last bubble, and its Skip Tutorial button is gone after the last click; the three tutorials
+// with a customer end with a sale.
 #include "game/core/startup/tests/frame_checks.h"
 #include "game/core/startup/tests/script_run.h"
 #include "game/core/startup/tests/stored_player.h"
@@ -138,7 +139,8 @@ TEST_F(TutorialBubblesTest, TheShoppingScreensTabCardAndSellButtonPlayedAsTheBub
 TEST_F(TutorialBubblesTest, WeekFivesFishInABowlPlayedAsTheBubblesSay) {
     ASSERT_TRUE(LeaveWeek(mFolder, "Ann", 4, {0, 1}, {}, 500));
     std::string script = OpenDay(false) + Shot("intro") + "click 400 420\nwait 3000\n" + Shot("take");
-    script += "click 258 358\n" + std::string(kPointerAside) + "wait 5000\n" + Shot("fill");
+    // The round bowl taken by a click on its lower rim, where the arrow's tip touches it.
+    script += "click 263 392\n" + std::string(kPointerAside) + "wait 5000\n" + Shot("fill");
     script += "click 452 380\n" + std::string(kPointerAside) + "wait 6000\n" + Shot("fetch");
     // The full bowl is taken by a click on the station's base just past the arrow's tip, left of
     // the bowl: the station rings the bowl all round.
@@ -154,7 +156,7 @@ TEST_F(TutorialBubblesTest, WeekFivesFishInABowlPlayedAsTheBubblesSay) {
 TEST_F(TutorialBubblesTest, WeekTwentysGravelPlayedAsTheBubblesSay) {
     ASSERT_TRUE(LeaveWeek(mFolder, "Ann", 19, {0, 1, 2, 4, 5}, {kUpgradeWaterStation}, 500));
     std::string script = OpenDay(true) + Shot("intro") + "click 400 420\nwait 3000\n" + Shot("take");
-    script += "click 237 352\n" + std::string(kPointerAside) + "wait 5000\n" + Shot("pick");
+    script += "click 240 392\n" + std::string(kPointerAside) + "wait 5000\n" + Shot("pick");  // the rim
     script += "click 350 376\n" + std::string(kPointerAside) + "wait 7000\n" + Shot("done") + "click 400 420\nwait 1500\n" +
               Shot("after") + kQuitThroughPrompt;
     Play(script, {"intro", "take", "pick", "done", "after"}, "tutorial_gravel");
@@ -193,19 +195,21 @@ TEST_F(TutorialBubblesTest, TheLoosePuppyAndTheMopLetGoOfAndTakenUpAgain) {
     script += "move 470 445\nwait 100\ndown left 470 445\nwait 100\nmove 400 500\nwait 100\nmove 330 560\nwait 100\n"
               "up left 330 560\nwait 1500\n" +
               Shot("grab");
-    // "Hold the mouse button on the mop", "hold the mop down and rub it over the mess": let go
-    // halfway, and taken up again.
+    // "Hold the mouse button on the mop": first only clicked, a press and a release on it, then
+    // "hold the mop down and rub it over the mess": let go halfway, and taken up again.
     const std::string takeMop = "move 576 110\nwait 100\ndown left 576 110\nwait 100\nmove 520 300\nwait 100\n";
+    script += "click 576 110\nwait 300\n" + Shot("clicked");
     script += takeMop + Rub(15) + Shot("rub") + "up left 500 510\nwait 300\n" + Shot("letgo");
     script += takeMop + Rub(60) + "up left 500 510\nwait 1000\n" + Shot("done") + "click 400 420\nwait 1500\n" +
               Shot("after") + kQuitThroughPrompt;
-    Play(script, {"loose", "carried", "dropped", "grab", "rub", "letgo", "done", "after"}, "tutorial_mop");
+    Play(script, {"loose", "carried", "dropped", "grab", "clicked", "rub", "letgo", "done", "after"}, "tutorial_mop");
 
-    // Let go of, the puppy and the mess keep the pointer: the step still waits for them. It
-    // stands beside the pen (the puppy's place, later the mess beside it) and, once the puppy is
-    // set down, beside it, on whichever side covers least else a player clicks (left, right or
-    // above: the dog food stands at the pen's right end); while the step wants the mop it is up
-    // at the mop.
+    // Let go of, the puppy keeps the pointer: the step still waits for it. It stands beside the
+    // pen (the puppy's place, later the mess beside it) and, once the puppy is set down, beside
+    // it, on whichever side covers least else a player clicks (left, right or above: the dog food
+    // stands at the pen's right end). While the step wants the mop it is up at the mop: the mop
+    // let go of before the mess is clean, after a click or mid-rub, brings that step back, its
+    // bubble and its pointer.
     constexpr int kBesideThePen[][4] = {{350, 515, 430, 575}, {520, 515, 600, 575}, {430, 440, 510, 500}};
     constexpr int kBesideTheFloor[][4] = {{360, 420, 440, 470}, {500, 420, 580, 470}, {430, 350, 510, 410}};
     auto arrowIn = [&](const char* shot, const int (&sides)[3][4]) {
@@ -216,8 +220,19 @@ TEST_F(TutorialBubblesTest, TheLoosePuppyAndTheMopLetGoOfAndTakenUpAgain) {
     };
     EXPECT_GT(arrowIn("loose", kBesideThePen), 200) << "the pointer at the loose puppy";
     EXPECT_GT(arrowIn("dropped", kBesideTheFloor), 200) << "the pointer at the puppy set down";
-    EXPECT_LT(arrowIn("grab", kBesideThePen), 50) << "the pointer at the mop";
-    EXPECT_GT(arrowIn("letgo", kBesideThePen), 200) << "the pointer at the mess";
+    constexpr int kAboveTheMop[] = {540, 0, 610, 75};
+    // The bubble's words against those of the step that asks for the mop.
+    const auto wordsChanged = [&](const char* shot) {
+        return PixelsChanged(Frame("grab"), Frame(shot), 320, 170, 490, 270);
+    };
+    for (const char* shot : {"grab", "clicked", "letgo"}) {
+        // Less than a tenth of an arrow: the pen's brown puppies come near its colour.
+        EXPECT_LT(arrowIn(shot, kBesideThePen), 100) << shot << ": the pointer not at the mess";
+        EXPECT_GT(Near(Frame(shot), kAboveTheMop, kArrow), 200) << shot << ": the pointer at the mop";
+        EXPECT_LT(wordsChanged(shot), 20) << shot << ": the bubble asks for the mop";
+    }
+    EXPECT_GT(arrowIn("rub", kBesideThePen), 200) << "the pointer at the mess";
+    EXPECT_GT(wordsChanged("rub"), 500) << "the bubble asks for the rub";
     EXPECT_GT(PixelsChanged(Frame("loose"), Frame("dropped"), 420, 400, 520, 500), 300) << "the puppy set down";
     ExpectEnded(kFloorSkip);
 }
