@@ -133,6 +133,9 @@ public:
     static void BuildCarryOffsets(int frames, const TVec2& firstKey, const TVec2& secondKey, std::vector<TVec2>& out);
 
 private:
+    // How a pet answers the wished species and colour: a yellow pet stands in for any colour.
+    enum class WishFit { kNone, kExact, kSecondBest };
+    WishFit FitOf(const FRSalePet* pet) const;
     void Say(const std::shared_ptr<TSound>& line, bool interrupt);
     void StartReaction(const char* script);
     void StopImpatience() { mImpatientPlaying = false; }
