@@ -110,7 +110,7 @@ public:
     TRect GetBubbleRect();
     bool IsImpatientPlaying() const { return mImpatientPlaying; }
     int GetImpatientFrame() const { return mImpatientFrame; }
-    const std::shared_ptr<TAnimatedTexture>& GetWalkAnim(int facing) const { return mWalkAnims[facing & 3]; }
+    const std::shared_ptr<TAnimatedTexture>& GetWalkAnim(int picture) const { return mWalkAnims[picture & 3]; }
     const std::shared_ptr<TAnimatedTexture>& GetCarryAnimUl() const { return mCarryUl; }
     const std::shared_ptr<TAnimatedTexture>& GetCarryAnimLl() const { return mCarryLl; }
     TVec2 GetBoxPosition(int facing) const { return mBoxPositions[facing < 0 || facing > 5 ? 0 : facing]; }

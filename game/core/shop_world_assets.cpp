@@ -2,6 +2,7 @@
 // name is loaded once at construction, so no file is read during play.
 #include "engine/graphics/animated_texture.h"
 #include "engine/sound/sound.h"
+#include "game/actors/facing_table.h"
 #include "game/core/shared_assets.h"
 #include "game/core/shop_world.h"
 #include "game/core/shop_world_assets.h"
@@ -48,7 +49,6 @@ const char* const kFacingAnimations[] = {
     "meow/kw_%s_meow.anm",    "puppies/pup_b_%s.anm",   "puppies/pup_l_%s.anm",   "puppies/pup_s_%s.anm",
     "hamster/hamb_%s.anm",    "hamster/hamblue_%s.anm", "hamster/hamo_%s.anm",    "hedgehogs/hh_%s.anm",
     "hedgehogs/hhb_%s.anm",   "hedgehogs/hhp_%s.anm"};
-const char* const kFacings[4] = {"lf", "ll", "ub", "ul"};
 const char* const kOtherAnimations[] = {
     "jumping_kitty/kb_jump_down.anm", "jumping_kitty/kb_jump_up.anm", "jumping_kitty/kt_jump_down.anm",
     "jumping_kitty/kt_jump_up.anm",   "jumping_kitty/kw_jump_down.anm", "jumping_kitty/kw_jump_up.anm",
@@ -63,7 +63,7 @@ const ShopAssetTable& GetShopAssetTable() {
             t.sounds.push_back(TString::Format("audio/sfx/%s.ogg", name));
         t.firstImages.assign(std::begin(kFirstImages), std::end(kFirstImages));
         for (const char* pattern : kFacingAnimations)
-            for (const char* facing : kFacings)
+            for (const char* facing : kFacingSuffixes)
                 t.animations.push_back(TString::Format(pattern, facing));
         t.animations.insert(t.animations.end(), std::begin(kOtherAnimations), std::end(kOtherAnimations));
         t.secondImages.assign(std::begin(kSecondImages), std::end(kSecondImages));
