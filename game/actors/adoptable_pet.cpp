@@ -9,7 +9,6 @@
 #include "game/core/word_list.h"
 #include "platform/random/crt_random.h"
 
-#include <cctype>
 #include <cmath>
 #include <string>
 
@@ -71,11 +70,7 @@ void FRAdoptablePet::ResetIdle() {
 }
 
 void FRAdoptablePet::Save(TFile* file) const {
-    // The snapshot is read back word by word: a name must be one word, and never empty.
-    std::string name = mName.IsEmpty() ? std::string("Ben") : std::string(mName.CStr());
-    for (char& c : name)
-        if (std::isspace(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) >= 0x80)
-            c = '_';
+    const std::string name = NameAsWord(mName.CStr());
     WriteFileText(file, "%d %d %f %f %f %d %s ", Number(mColour), Number(mSpecies), double(mTint.g), double(mTint.b),
                   double(mSizeScale), Number(mAdoptState), name.c_str());
 }

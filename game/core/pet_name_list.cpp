@@ -3,6 +3,7 @@
 #include "engine/core/file.h"
 #include "engine/core/log.h"
 #include "game/core/upgrade_ids.h"
+#include "game/core/word_list.h"
 
 #include <string>
 
@@ -17,7 +18,7 @@ bool PetNameList::Load(const TString& fileName) {
     std::string line;
     auto flush = [&] {
         if (!line.empty())
-            mNames.emplace_back(TString(line.c_str()));
+            mNames.emplace_back(TString(NameAsWord(line).c_str()));
         line.clear();
     };
     for (;;) {
@@ -30,8 +31,7 @@ bool PetNameList::Load(const TString& fileName) {
         }
         if (c == '\r')
             continue;
-        // The week snapshot stores names as words: one name must stay one ASCII word.
-        line.push_back(c <= ' ' || c > 127 ? '_' : char(c));
+        line.push_back(char(c));
     }
     flush();
     FileClose(file);

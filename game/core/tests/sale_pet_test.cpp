@@ -9,12 +9,14 @@
 #include "engine/sound/sound.h"
 #include "engine/sound/tests/ogg_fixture.h"
 #include "engine/ui/asset_loaders.h"
+#include "game/core/pet_name_list.h"
 #include "game/core/tests/built_world.h"
 #include "game/core/word_list.h"
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -495,6 +497,22 @@ TEST_F(PetTest, AKittenCrouchesFliesAndLandsAlongAHop) {
         ASSERT_EQ(pup.GetJumpState(), 0) << i;
     }
     EXPECT_NE(pup.GetWalker().GetCurrent(), -1);
+}
+
+TEST_F(PetTest, ANameListLineBecomesOneWordTheSnapshotReadsBack) {
+    // A blank inside a line, a byte above 0x7F and a NUL would each split or cut the stored word.
+    const std::string text = std::string("Mr Tibbs\r\n\nRa\xe9l\nA") + '\0' + "B\n\r\nRex";
+    std::ofstream(mRoot + "/user/names.txt", std::ios::binary) << text;
+    PetNameList names;
+    ASSERT_TRUE(names.Load(TString("user:names.txt")));
+    const char* const expected[] = {"Mr_Tibbs", "Ra_l", "A_B", "Rex"};
+    ASSERT_EQ(names.Count(), int(std::size(expected)));
+    for (int i = 0; i < names.Count(); ++i) {
+        EXPECT_STREQ(names.At(i).CStr(), expected[i]);
+        WordList words;
+        words.AddText(names.At(i).CStr());
+        EXPECT_EQ(words.Count(), 1u) << expected[i];
+    }
 }
 
 TEST_F(PetTest, AdoptablePetsDrawTheirLookAndName) {
