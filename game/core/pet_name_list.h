@@ -9,7 +9,7 @@
 class PetNameList {
 public:
     // Appends the file's non-empty lines; a file that cannot be opened leaves the list as it is.
-    // A byte that would split the name into two words (white space, above 127) becomes '_'.
+    // A byte that would split or cut the stored word (white space, above 127, NUL) becomes '_'.
     bool Load(const TString& fileName);
     bool IsEmpty() const { return mNames.empty(); }
     int Count() const { return int(mNames.size()); }
