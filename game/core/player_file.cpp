@@ -120,7 +120,7 @@ bool ParsePlayerFile(const TString& name, const std::vector<uint8_t>& bytes, Pla
         return false;
     }
 
-    const size_t wanted = 1 + kPlayerFileWeeks;
+    const size_t wanted = 1 + kWeekCount;
     PlayerFileData loaded;
     const size_t count = std::min(words.size() - 1, wanted);
     std::string damagedValues;
@@ -238,7 +238,7 @@ RecoveredPlayerFile RecoverPlayerFile(const TString& stem) {
     std::vector<FileWord> words = SplitWords(stored.bytes, &lastEnded);
     if (words.empty())
         return out;
-    const size_t wanted = 1 + kPlayerFileWeeks;
+    const size_t wanted = 1 + kWeekCount;
     const size_t count = words.size() - 1;
     // With words extra, one was split in two somewhere: none can be trusted to be in place.
     if (count > wanted)
