@@ -22,6 +22,7 @@
 #include "game/core/usage_metrics.h"
 #include "game/screens/game_context.h"
 #include "game/screens/main_menu.h"
+#include "platform/window/key_codes.h"
 
 #include <algorithm>
 #include <iterator>
@@ -29,7 +30,6 @@
 namespace {
 
 constexpr int kFirstJudgedTick = 5;
-constexpr uint8_t kKeyEscape = 27;
 constexpr uint8_t kKeyC = 67;
 constexpr uint8_t kKeyL = 76;
 
@@ -136,7 +136,7 @@ bool TGame::OnMouseMove(const TPoint* point) {
 }
 
 bool TGame::OnKeyDown(uint8_t key, int modifiers) {
-    if (key == kKeyEscape) {
+    if (key == tw::platform::kKeyEscape) {
         mWorld.Pause();
         return true;
     }
