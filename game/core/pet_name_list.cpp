@@ -21,20 +21,15 @@ bool PetNameList::Load(const TString& fileName) {
             mNames.emplace_back(TString(NameAsWord(line).c_str()));
         line.clear();
     };
-    for (;;) {
-        const int c = FileGetc(file);
-        if (c < 0 || c == 255)
-            break;
-        if (c == '\n') {
+    const std::string text = ReadGameText(file);
+    FileClose(file);
+    for (const char c : text) {
+        if (c == '\n')
             flush();
-            continue;
-        }
-        if (c == '\r')
-            continue;
-        line.push_back(char(c));
+        else if (c != '\r')
+            line.push_back(c);
     }
     flush();
-    FileClose(file);
     if (mNames.size() == before)
         LogPrintf("PetNameList::Load: %s holds no names; new pets have none", fileName.CStr());
     return true;

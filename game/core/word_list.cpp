@@ -74,6 +74,13 @@ bool WordList::NextFloat(float& value) {
     return true;
 }
 
+std::string ReadGameText(TFile* file) {
+    std::string text;
+    for (int c = FileGetc(file); c >= 0 && c != 255; c = FileGetc(file))
+        text.push_back(char(c));
+    return text;
+}
+
 void WriteFileText(TFile* file, const char* format, ...) {
     va_list args;
     va_start(args, format);

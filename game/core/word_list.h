@@ -37,5 +37,7 @@ private:
 };
 
 class TFile;
+// The open file's bytes up to its end or its first byte 255, which ends a game text file too.
+std::string ReadGameText(TFile* file);
 // Writes text to a file (the snapshot writers' printf).
 void WriteFileText(TFile* file, const char* format, ...) __attribute__((format(printf, 2, 3)));

@@ -499,9 +499,10 @@ TEST_F(PetTest, AKittenCrouchesFliesAndLandsAlongAHop) {
     EXPECT_NE(pup.GetWalker().GetCurrent(), -1);
 }
 
-TEST_F(PetTest, ANameListLineBecomesOneWordTheSnapshotReadsBack) {
-    // A blank inside a line, a byte above 0x7F and a NUL would each split or cut the stored word.
-    const std::string text = std::string("Mr Tibbs\r\n\nRa\xe9l\nA") + '\0' + "B\n\r\nRex";
+TEST_F(PetTest, ANameListLineBecomesOneWordTheSnapshotReadsBackUpToByte255) {
+    // A blank inside a line, a byte above 0x7F and a NUL would each split or cut the stored word;
+    // a byte 255 ends the file.
+    const std::string text = std::string("Mr Tibbs\r\n\nRa\xe9l\nA") + '\0' + "B\n\r\nRex\n\xffZed\n";
     std::ofstream(mRoot + "/user/names.txt", std::ios::binary) << text;
     PetNameList names;
     ASSERT_TRUE(names.Load(TString("user:names.txt")));
