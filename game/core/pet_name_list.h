@@ -1,7 +1,6 @@
 // The names given to new adoptable pets, one a line of "pet_names.txt".
 #pragma once
 #include "engine/core/string.h"
-#include "game/core/upgrade_ids.h"
 
 #include <cstddef>
 #include <vector>
@@ -20,6 +19,3 @@ public:
 private:
     std::vector<TString> mNames;
 };
-
-// The image that stands for an upgrade on the floor and in the catalogue; empty for ids without one.
-TString UpgradeImageName(UpgradeId id);
