@@ -29,8 +29,8 @@ const char* const kFirstImages[] = {
     "fishbowls/bowl_round.png",   "fishbowls/bowl_round_gravel.png",  "fishbowls/bowl_round_water.png",
     "fishbowls/bowl_square.png",  "fishbowls/bowl_square_gravel.png", "fishbowls/bowl_square_water.png",
     "fishbowls/smallcage.png",    "fishbowls/smallcage_fg.png",       "fishbowls/smallcage_gravel.png",
-    "food/bird_feeder_04.png",    "food/cat_feeder04.png",            "food/dog_feeder04.png",
-    "food/sa_feeder04.png"};
+    kBirdFeederFull,              kCatFeederFull,                     kDogFeederFull,
+    kSmallFeederFull};
 
 const char* const kSecondImages[] = {
     "images/alert_left.png", "images/alert_right.png", "images/bag.png",        "images/box.png",
@@ -38,7 +38,7 @@ const char* const kSecondImages[] = {
     "images/denial.png",     "images/dirt.png",        "images/kittylitter.png", "images/mop.png",
     "images/newflag.png",    "images/newspaper.png",   "images/shadow.png",     "images/shavings.png",
     "images/snails.png",     kSpeechBubble,              "images/speed.png",    "images/tutorial_bubble.png",
-    "images/vacuumpump.png", "images/vet_plus.png",    "images/z.png",          "particles/angry",
+    "images/vacuumpump.png", kVetPlus,    "images/z.png",          "particles/angry",
     "particles/bubble",      "particles/coin",         "particles/drop",        "particles/heart",
     "particles/leaf",        "particles/shiny",        "particles/smiley",      "particles/sphere"};
 

@@ -28,7 +28,7 @@ const OverlayFile kOverlayFiles[kFloorOverlayCount] = {{FloorOverlay::kBag, "ima
                                                        {FloorOverlay::kAlertLeft, "images/alert_left.png"},
                                                        {FloorOverlay::kAlertRight, "images/alert_right.png"},
                                                        {FloorOverlay::kCatalogHilite, "buttons/catalog_hilite.png"},
-                                                       {FloorOverlay::kVetPlus, "images/vet_plus.png"}};
+                                                       {FloorOverlay::kVetPlus, kVetPlus}};
 const char* const kCursors[5] = {kPointerCursor, "cursor/grab_h.png", "cursor/open_h.png",
                                  "cursor/click_h.png", "cursor/click2_h.png"};
 const char* const kSaleJingles[4] = {"audio/sfx/sale_success.ogg", "audio/sfx/sale_success_x2.ogg",

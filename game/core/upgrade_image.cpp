@@ -1,5 +1,6 @@
 // The picture each upgrade stands for on the floor and in the catalogue.
 #include "game/core/upgrade_image.h"
+#include "game/core/shared_assets.h"
 
 TString UpgradeImageName(UpgradeId id) {
     static const char* const kImages[kUpgradeCount] = {
@@ -11,8 +12,8 @@ TString UpgradeImageName(UpgradeId id) {
         "cages/ultra_tank",       "cages/fishtank",         "images/catbox",           "accessories/accessory_stand",
         "decals/spring1",         "decals/summer1",         "decals/fall1",            "decals/winter1",
         "",                       "doors/glass_door0000",   "counters/vet_station",    "fishbowls/gravel_station",
-        "floors/floor_carpet_01", "floors/floor_paw_01",    "food/bird_feeder_04.png", "food/dog_feeder04.png",
-        "food/cat_feeder04.png",  "food/sa_feeder04.png",   "food/sa_feeder04.png",    "food/cat_feeder04.png"};
+        "floors/floor_carpet_01", "floors/floor_paw_01",    kBirdFeederFull,           kDogFeederFull,
+        kCatFeederFull,           kSmallFeederFull,         kSmallFeederFull,          kCatFeederFull};
     if (!IsUpgradeId(id))
         return TString();
     return TString(kImages[id]);
