@@ -161,10 +161,11 @@ std::string WeekSnapshotText(ShopWorld& world) {
     }
     for (const FRSalePet& pet : world.mSalePets)
         Append(out, "%d ", pet.GetCount());
-    for (const FRAdoptablePet& pet : world.mAdoptablePets)
-        Append(out, "%d %d %f %f %f %d %s ", Number(pet.GetColour()), Number(pet.GetSpecies()), double(pet.GetTint().g),
-               double(pet.GetTint().b), double(pet.GetScale()), Number(pet.GetAdoptState()),
-               NameAsWord(pet.GetName().CStr()).c_str());
+    for (const FRAdoptablePet& pet : world.mAdoptablePets) {
+        const SnapshotAdoptable r = pet.GetRecord();
+        Append(out, "%d %d %f %f %f %d %s ", r.colour, r.species, double(r.tintGreen), double(r.tintBlue),
+               double(r.scale), r.state, r.name.CStr());
+    }
     Append(out, "%d\n", Number(world.mStorePet.GetPetKind()));
     return out;
 }
@@ -244,15 +245,8 @@ void ApplyWeekSnapshot(ShopWorld& world, const WeekSnapshot& s) {
         world.GetCatalog().EntryAt(i) = s.catalog[i];
     for (size_t i = 0; i < world.mSalePets.size(); ++i)
         world.mSalePets[i].SetCount(s.stock[i]);
-    for (size_t i = 0; i < world.mAdoptablePets.size(); ++i) {
-        // The pet's own reader sets its look from the words it was saved as.
-        const SnapshotAdoptable& pet = s.adoptables[i];
-        WordList words;
-        const TString text = TString::Format("%d %d %f %f %f %d %s", pet.colour, pet.species, double(pet.tintGreen),
-                                             double(pet.tintBlue), double(pet.scale), pet.state, pet.name.CStr());
-        words.AddText(text.CStr());
-        world.mAdoptablePets[i].Load(words);
-    }
+    for (size_t i = 0; i < world.mAdoptablePets.size(); ++i)
+        world.mAdoptablePets[i].SetRecord(s.adoptables[i]);
     world.ChooseStorePet(s.storePet);
     world.ApplyUpgradeEffects();
     world.FlagCashRefresh();
