@@ -49,7 +49,7 @@ struct UiScene {
         manager->SetRootWindow(screen);
         screen->SetSize(800, 600);
         manager->SetScript(std::make_unique<TWindowScript>());
-        manager->SetScriptFlag(true);
+        manager->SetStringsLoaded(true);
         manager->RegisterWindowType("Slider", &TSlider::Create);
         manager->RegisterWindowType("Sparkles", &TWindow::Create);
         TWindowScript* script = manager->GetScript();

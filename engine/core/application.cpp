@@ -77,7 +77,7 @@ TApplication::TApplication(std::unique_ptr<TPlatformShell> shell) {
     BuildAssetNameMap();
     TStringTable* strings = mShell->GetStringTable();
     if (strings->Load("strings.xml") && mShell->GetWindowManager())
-        mShell->GetWindowManager()->SetScriptFlag(true);
+        mShell->GetWindowManager()->SetStringsLoaded(true);
     for (const char* prefix : {"user:", "common:"}) {
         TString cursor;
         while (FindNextAssetName(prefix, &cursor, false)) {

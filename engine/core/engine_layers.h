@@ -58,8 +58,8 @@ public:
     // Creates the window manager's script and installs it.
     virtual void InstallScript() = 0;
     virtual TScriptHostLink* GetScript() = 0;
-    // Set once the string tables loaded.
-    virtual bool SetScriptFlag(bool on) = 0;  // answers the previous value
+    // Set once the string tables are loaded: labels are string-table keys from then on.
+    virtual void SetStringsLoaded(bool loaded) = 0;
     virtual bool HasRootWindow() = 0;
     virtual void CreateRootWindow(int width, int height) = 0;
     // Fills the root window's rectangle with transparent black (the first display mode).

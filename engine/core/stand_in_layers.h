@@ -45,7 +45,7 @@ class TStandInWindowManager : public TWindowManagerLink {
 public:
     void InstallScript() override;
     TScriptHostLink* GetScript() override { return mScript.get(); }
-    bool SetScriptFlag(bool) override { return false; }
+    void SetStringsLoaded(bool) override {}
     bool HasRootWindow() override { return false; }
     void CreateRootWindow(int, int) override;
     void ClearRootWindow() override {}

@@ -58,7 +58,7 @@ inline int luaO_toint(double n) {
 }
 
 // Positions in a string: the stock library reads them as a long, so past the int range they keep
-// their size (string.sub(s, 2, 2^31) runs to the end); beyond the long range, the smallest long.
+// their size (string.sub(s, 2, 2147483648) runs to the end); beyond the long range, the smallest long.
 inline long luaO_tolong(double n) {
     constexpr double kLowest = static_cast<double>(LONG_MIN);  // a power of two, exact
     if (!(n >= kLowest && n < -kLowest))

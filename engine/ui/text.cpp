@@ -30,9 +30,7 @@ TString LocaliseLabel(const TString& label) {
     TWindowManager* manager = TWindowManager::Get();
     if (!manager || label.IsEmpty())
         return label;
-    const bool loaded = manager->SetScriptFlag(true);
-    manager->SetScriptFlag(loaded);
-    if (!loaded)
+    if (!manager->AreStringsLoaded())
         return label;
     if (label.CStr()[0] == '#')
         return label.Substr(1);

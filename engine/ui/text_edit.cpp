@@ -54,10 +54,13 @@ void TTextEdit::Init(TWindowStyle* style) {
     const double length = style->GetNumber("length", 10);
     mIgnored = style->GetString("ignore", "");
     TWindowManager* manager = TWindowManager::Get();
-    const bool loaded = manager ? manager->SetScriptFlag(false) : false;
+    // A field's label is its literal text, never a string-table key.
+    const bool loaded = manager && manager->AreStringsLoaded();
+    if (manager)
+        manager->SetStringsLoaded(false);
     TText::Init(style);
     if (manager)
-        manager->SetScriptFlag(loaded);
+        manager->SetStringsLoaded(loaded);
     if (password)
         SetPassword(true);
     mMaxLength = static_cast<int>(length);

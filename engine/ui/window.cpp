@@ -364,20 +364,20 @@ int ResolveLayoutValue(int position, int extent, int size, bool alignPresent) {
     return position;
 }
 
-bool ResolveLayoutAxis(int& p, int& s, int extent, bool hasParent, bool centre, bool far, bool alignPresent) {
+void ResolveLayoutAxis(int& p, int& s, int extent, bool hasParent, bool centre, bool far, bool alignPresent) {
     if (p < 40000 || p > 106666) {
         if (centre) {
             if (s == 0)
-                return false;
+                return;
             p -= s / 2;
         } else if (far) {
             if (s == 0)
-                return false;
+                return;
             p -= s;
         }
     }
     if (!hasParent)
-        return false;
+        return;
     auto margin = [&]() {
         const int q = p >= 106667 ? p + extent - kLayoutMax : p - kLayoutCenter;
         if (q >= 0) {
@@ -404,7 +404,6 @@ bool ResolveLayoutAxis(int& p, int& s, int extent, bool hasParent, bool centre, 
         else if (p > 40000)
             margin();
     }
-    return true;
 }
 
 void TWindow::ApplyLayout(TWindowStyle* style) {
@@ -426,12 +425,8 @@ void TWindow::ApplyLayout(TWindowStyle* style) {
     const bool alignPresent = align != -1;
     const int bits = alignPresent ? align : 0;
     const bool hasParent = mParent != nullptr;
-    const bool xDone =
-        ResolveLayoutAxis(x, w, parentWidth, hasParent, bits & kAlignHCenter, bits & kAlignRight, alignPresent);
-    const bool yDone =
-        ResolveLayoutAxis(y, h, parentHeight, hasParent, bits & kAlignVCenter, bits & kAlignBottom, alignPresent);
-    (void)xDone;
-    (void)yDone;
+    ResolveLayoutAxis(x, w, parentWidth, hasParent, bits & kAlignHCenter, bits & kAlignRight, alignPresent);
+    ResolveLayoutAxis(y, h, parentHeight, hasParent, bits & kAlignVCenter, bits & kAlignBottom, alignPresent);
     MoveTo(mRect.left != 0 ? mRect.left : x, mRect.top != 0 ? mRect.top : y);
     SetSize(GetWidth() != 0 ? GetWidth() : w, GetHeight() != 0 ? GetHeight() : h);
 }

@@ -146,8 +146,9 @@ private:
 
 // The value of a layout position against an extent (centred, from the far edge, plain).
 int ResolveLayoutValue(int position, int extent, int size, bool alignPresent);
-// The axis rule: resolves position and size against the parent's extent; false leaves them unresolved.
-bool ResolveLayoutAxis(int& position, int& size, int extent, bool hasParent, bool centre, bool far, bool alignPresent);
+// The axis rule: shifts the position by a centred or far alignment, then resolves position and
+// size against the parent's extent. An alignment of size 0 stops it, and so does no parent.
+void ResolveLayoutAxis(int& position, int& size, int extent, bool hasParent, bool centre, bool far, bool alignPresent);
 
 // Asks the window manager, when there is one, to draw the tree again.
 void RequestRedraw();

@@ -56,12 +56,6 @@ void TWindowManager::RunScript(const char* text) {
 
 void TWindowManager::InstallScript() { SetScript(std::make_unique<TWindowScript>()); }
 
-bool TWindowManager::SetScriptFlag(bool on) {
-    const bool previous = mScriptFlag;
-    mScriptFlag = on;
-    return previous;
-}
-
 void TWindowManager::CreateRootWindow(int width, int height) {
     TScreen* screen = new TScreen();
     SetRootWindow(screen);

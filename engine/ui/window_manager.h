@@ -34,7 +34,8 @@ public:
     TWindowScript* GetScript() override { return mScript.get(); }
     // Runs a Lua text in the current manager's script; nothing when there is none.
     static void RunScript(const char* text);
-    bool SetScriptFlag(bool on) override;
+    void SetStringsLoaded(bool loaded) override { mStringsLoaded = loaded; }
+    bool AreStringsLoaded() const { return mStringsLoaded; }
     bool HasRootWindow() override { return mRoot != nullptr; }
     void CreateRootWindow(int width, int height) override;
     void ClearRootWindow() override;
@@ -104,7 +105,7 @@ private:
     TWindow* mFocus = nullptr;
     std::unique_ptr<TWindowScript> mScript;
     std::list<TMessage*> mQueue;
-    bool mScriptFlag = false;
+    bool mStringsLoaded = false;
 
     TTimeSource mTimeSource = nullptr;
     std::function<bool()> mFastPacing;

@@ -164,13 +164,9 @@ void FRActor::SetPlacement(float x, float y, int useX, int useY) {
     mDepthDirty = true;
 }
 
-void FRActor::SetPlacement(float x, float y, int cellX, int cellY, int a, int b, int c, int d) {
+void FRActor::SetFootprintPlacement(float x, float y, int cellX, int cellY) {
     SetSpritePosition(TVec2(x, y) - mDrawOffset);
     mFootprintCell = {cellX, cellY};
-    mLayoutValues[0] = a;
-    mLayoutValues[1] = b;
-    mLayoutValues[2] = c;
-    mLayoutValues[3] = d;
     mDepthDirty = true;
 }
 

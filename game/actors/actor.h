@@ -54,10 +54,10 @@ public:
     const TVec2& GetOffset() const { return mDrawOffset; }
     void CenterOnSprite();
     void TiltSprite(float angle);
+    // The sprite's position and the cell the keeper uses it from.
     void SetPlacement(float x, float y, int useX, int useY);
-    // The layout form: sprite position, footprint cell and the four layout values of the fitting.
-    void SetPlacement(float x, float y, int cellX, int cellY, int a, int b, int c, int d);
-    const int32_t* GetLayoutValues() const { return mLayoutValues; }
+    // A fitting's layout: the sprite's position and the first cell of its footprint.
+    void SetFootprintPlacement(float x, float y, int cellX, int cellY);
     void SetCell(int x, int y);
     float GetDepth() const { return mDepth; }
     bool IsBlinking() const { return mBlinkCounter > 0; }
@@ -135,5 +135,4 @@ protected:
     int32_t mFootprintExtentX = 0;
     std::vector<bool> mFootprintMask;
     CellPos mFootprintCell;
-    int32_t mLayoutValues[4] = {0, 0, 0, 0};
 };

@@ -1,16 +1,12 @@
 // A shelter pet: its random colour, tint, size and name, and its snapshot record.
 #include "game/actors/adoptable_pet.h"
-#include "engine/core/file.h"
-#include "engine/core/log.h"
 #include "engine/graphics/animated_sprite.h"
-#include "game/actors/pet_words.h"
 #include "game/core/pet_name_list.h"
 #include "game/core/shop_world.h"
+#include "game/core/week_snapshot.h"
 #include "game/core/word_list.h"
 #include "platform/random/crt_random.h"
 
-#include <cctype>
-#include <cmath>
 #include <string>
 
 namespace {
@@ -22,8 +18,6 @@ const float kTints[17][2] = {{0.55f, 0.25f}, {0.55f, 0.4f}, {0.55f, 0.55f}, {0.7
                              {1.0f, 0.85f},  {1.0f, 1.0f}};
 const float kSizes[3] = {0.625f, 0.75f, 0.875f};
 const PetColour kColours[3] = {PetColour::kRed, PetColour::kGreen, PetColour::kBlue};
-
-bool IsUnitValue(float value) { return std::isfinite(value) && value >= 0.0f && value <= 1.0f; }
 
 }  // namespace
 
@@ -70,61 +64,20 @@ void FRAdoptablePet::ResetIdle() {
     mSprite->mParams.mColor = mTint;
 }
 
-void FRAdoptablePet::Save(TFile* file) const {
-    // The snapshot is read back word by word: a name must be one word, and never empty.
-    std::string name = mName.IsEmpty() ? std::string("Ben") : std::string(mName.CStr());
-    for (char& c : name)
-        if (std::isspace(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) >= 0x80)
-            c = '_';
-    WriteFileText(file, "%d %d %f %f %f %d %s ", Number(mColour), Number(mSpecies), double(mTint.g), double(mTint.b),
-                  double(mSizeScale), Number(mAdoptState), name.c_str());
+SnapshotAdoptable FRAdoptablePet::GetRecord() const {
+    return {Number(mColour), Number(mSpecies), mTint.g, mTint.b, mSizeScale, Number(mAdoptState),
+            TString(NameAsWord(mName.CStr()).c_str())};
 }
 
-void FRAdoptablePet::Load(WordList& words) {
-    bool logged = false;
-    auto complain = [&](const char* field, const TString& word) {
-        if (!logged)
-            LogPrintf("FRAdoptablePet::Load: bad %s: %s", field, word.CStr());
-        logged = true;
-    };
-    auto readInt = [&](const char* field, int& value, int low, int high) {
-        TString word;
-        if (!words.Next(word))
-            return;
-        int read = 0;
-        if (ParsePetInt(word, read) && read >= low && read <= high)
-            value = read;
-        else
-            complain(field, word);
-    };
-    auto readUnit = [&](const char* field, float& value) {
-        TString word;
-        if (!words.Next(word))
-            return;
-        float read = 0;
-        if (ParsePetFloat(word, read) && IsUnitValue(read))
-            value = read;
-        else
-            complain(field, word);
-    };
+void FRAdoptablePet::SetRecord(const SnapshotAdoptable& record) {
     const PetSpecies oldSpecies = mSpecies;
     const PetColour oldColour = mColour;
-    int colour = Number(mColour), species = Number(mSpecies);
-    readInt("colour", colour, 0, kPetColourCount - 1);
-    readInt("species", species, 0, kPetSpeciesCount - 1);
-    mColour = PetColourFromNumber(colour).value_or(oldColour);
-    mSpecies = PetSpeciesFromNumber(species).value_or(oldSpecies);
-    readUnit("tint", mTint.g);
-    readUnit("tint", mTint.b);
-    readUnit("scale", mSizeScale);
-    int state = Number(mAdoptState);
-    readInt("state", state, Number(AdoptState::kShelter), Number(AdoptState::kGone));
-    mAdoptState = AdoptStateFromNumber(state).value_or(mAdoptState);
-    TString name;
-    if (words.Next(name))
-        mName = name;
-    mTint.r = 1.0f;
-    mTint.a = 1.0f;
+    mColour = PetColourFromNumber(record.colour).value_or(oldColour);
+    mSpecies = PetSpeciesFromNumber(record.species).value_or(oldSpecies);
+    mTint = TVec4(1.0f, record.tintGreen, record.tintBlue, 1.0f);
+    mSizeScale = record.scale;
+    mAdoptState = AdoptStateFromNumber(record.state).value_or(mAdoptState);
+    mName = record.name;
     if (mSpecies != oldSpecies || mColour != oldColour) {
         LoadSounds();
         LoadAnimations();

@@ -6,6 +6,7 @@
 #include <optional>
 
 class PetNameList;
+struct SnapshotAdoptable;
 namespace tw::platform {
 class RandGenerator;
 }
@@ -38,10 +39,10 @@ public:
     // A new idle countdown, standing on the first walk frame in the pet's tint.
     void ResetIdle();
 
-    // The pet in the week snapshot: colour, species, tint green and blue, size, state and name,
-    // the name as one word.
-    void Save(TFile* file) const;
-    void Load(WordList& words);
+    // The pet's record in the week snapshot, its name as one word; and a record the snapshot's
+    // reader has checked, put back (a number outside its table leaves the pet's own).
+    SnapshotAdoptable GetRecord() const;
+    void SetRecord(const SnapshotAdoptable& record);
 
 protected:
     void ApplySize();

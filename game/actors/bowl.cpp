@@ -3,6 +3,7 @@
 #include "engine/graphics/animated_sprite.h"
 #include "engine/graphics/texture.h"
 #include "game/actors/sale_pet.h"
+#include "game/core/shared_assets.h"
 #include "game/core/shop_world.h"
 
 namespace {
@@ -57,8 +58,8 @@ FRBowl::FRBowl(ShopWorld* world, BowlType type) : FRActor(world, TString(), fals
     mTopImage =
         WorldTexture(world, TString::Format(type == BowlType::kSmallCage ? "%s_fg.png" : "%s_water.png", name.CStr()));
     CenterOnSprite();
-    mVetImage = WorldTexture(world, TString("images/vet_plus"));
-    mShineImage = WorldTexture(world, TString("fishbowls/shine"));
+    mVetImage = WorldTexture(world, TString(kVetPlus));
+    mShineImage = WorldTexture(world, TString(kBowlShine));
 }
 
 void FRBowl::SetPlace(BowlPlace place) {

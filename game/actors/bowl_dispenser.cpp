@@ -45,7 +45,7 @@ FRBowlDispenser::FRBowlDispenser(ShopWorld* world) : FRHotspotStation(world, TSt
         mClosedImage = assets.GetTexture(TString("fishbowls/bowl_station_closedauraempty"));
         for (BowlType type : kBowlTypes)
             mBowlImages[Number(type)] = assets.GetTexture(TString::Format("%s.png", BowlImageName(type).CStr()));
-        mShineImage = assets.GetTexture(TString("fishbowls/shine"));
+        mShineImage = assets.GetTexture(TString(kBowlShine));
     }
     mCounterAnim = TAnimatedTexture::Get(TString("fishbowls/bowl_counter.xml"));
     if (mSprite && mCounterAnim) {

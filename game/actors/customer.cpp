@@ -133,32 +133,27 @@ TString FRCustomer::WishText() const {
     return mWantsVetMark ? text + " with a vet mark" : text;
 }
 
-bool FRCustomer::MatchesWish(const FRSalePet* pet) const {
+FRCustomer::WishFit FRCustomer::FitOf(const FRSalePet* pet) const {
     if (!pet)
-        return false;
+        return WishFit::kNone;
     const PetSpecies species = pet->GetSpecies();
     const PetColour colour = pet->GetColour();
     if (mSpecies != PetSpecies::kAny && mSpecies != species)
-        return false;
-    if (mSpecies == species && IsPenSpecies(species))
-        return true;  // kittens and puppies of any colour
-    return mColour == PetColour::kAny || mColour == colour || colour == PetColour::kYellow;
+        return WishFit::kNone;
+    if ((mSpecies == species && IsPenSpecies(species)) || mColour == PetColour::kAny || mColour == colour)
+        return WishFit::kExact;  // kittens and puppies of any colour
+    return colour == PetColour::kYellow ? WishFit::kSecondBest : WishFit::kNone;
 }
 
+bool FRCustomer::MatchesWish(const FRSalePet* pet) const { return FitOf(pet) != WishFit::kNone; }
+
 bool FRCustomer::AcceptsPet(const FRSalePet* pet, float& score, bool vetMark) const {
-    if (!pet || (mWantsVetMark && !vetMark))
+    if (mWantsVetMark && !vetMark)
         return false;
-    const PetSpecies species = pet->GetSpecies();
-    const PetColour colour = pet->GetColour();
-    if (mSpecies != PetSpecies::kAny && mSpecies != species)
-        return false;
-    if ((mSpecies == species && IsPenSpecies(species)) || mColour == PetColour::kAny || mColour == colour)
-        return true;
-    if (colour == PetColour::kYellow) {  // a yellow pet does, second best
+    const WishFit fit = FitOf(pet);
+    if (fit == WishFit::kSecondBest)
         score -= 0.2f;
-        return true;
-    }
-    return false;
+    return fit != WishFit::kNone;
 }
 
 bool FRCustomer::AcceptsBowl(const FRBowl* bowl, float&) const {
@@ -321,7 +316,7 @@ void FRCustomer::Think() {
         return;
     }
 
-    if (mState != CustomerState::kLeaving && (mMood <= 0 || mPatience < 1))
+    if (mState != CustomerState::kLeaving && gaveUp)
         WalkOut();
     if (w.IsShiftOver() && mState != CustomerState::kLeaving && IsInBackRow()) {
         mState = CustomerState::kLeaving;

@@ -110,7 +110,7 @@ public:
     TRect GetBubbleRect();
     bool IsImpatientPlaying() const { return mImpatientPlaying; }
     int GetImpatientFrame() const { return mImpatientFrame; }
-    const std::shared_ptr<TAnimatedTexture>& GetWalkAnim(int facing) const { return mWalkAnims[facing & 3]; }
+    const std::shared_ptr<TAnimatedTexture>& GetWalkAnim(int picture) const { return mWalkAnims[picture & 3]; }
     const std::shared_ptr<TAnimatedTexture>& GetCarryAnimUl() const { return mCarryUl; }
     const std::shared_ptr<TAnimatedTexture>& GetCarryAnimLl() const { return mCarryLl; }
     TVec2 GetBoxPosition(int facing) const { return mBoxPositions[facing < 0 || facing > 5 ? 0 : facing]; }
@@ -133,6 +133,9 @@ public:
     static void BuildCarryOffsets(int frames, const TVec2& firstKey, const TVec2& secondKey, std::vector<TVec2>& out);
 
 private:
+    // How a pet answers the wished species and colour: a yellow pet stands in for any colour.
+    enum class WishFit { kNone, kExact, kSecondBest };
+    WishFit FitOf(const FRSalePet* pet) const;
     void Say(const std::shared_ptr<TSound>& line, bool interrupt);
     void StartReaction(const char* script);
     void StopImpatience() { mImpatientPlaying = false; }

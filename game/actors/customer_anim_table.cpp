@@ -65,7 +65,7 @@ const CustomerIcons& CustomerAnimTable::GetIcons() {
                                           "fishbowls/smallcage.png"};
     mIcons.box = TTexture::Get("images/box.png");
     mIcons.bubble = TTexture::Get(kSpeechBubble);
-    mIcons.vetPlus = TTexture::Get("images/vet_plus.png");
+    mIcons.vetPlus = TTexture::Get(kVetPlus);
     mIcons.denial = TTexture::Get("images/denial.png");
     mIcons.questionMark = TTexture::Get("whites/question_mark00.png");
     for (int i = 0; i < 7; ++i)

@@ -3,6 +3,7 @@
 #pragma once
 #include "engine/core/string.h"
 #include "game/actors/customer_type.h"
+#include "game/actors/facing_table.h"
 
 #include <memory>
 
@@ -14,11 +15,8 @@ TString CustomerSpriteName(CustomerType type);
 TString CustomerIdleAnimName(CustomerType type);
 TString CustomerCarrySpriteName(CustomerType type);
 
-// Facings of a customer's walk animations, in the order the table keeps them.
-enum CustomerFacingAnim { kAnimLl = 0, kAnimLf = 1, kAnimUl = 2, kAnimUb = 3 };
-
 struct CustomerAnims {
-    std::shared_ptr<TAnimatedTexture> walk[4];  // ll, lf, ul, ub
+    std::shared_ptr<TAnimatedTexture> walk[4];  // by kWalkLl .. kWalkUb
     std::shared_ptr<TAnimatedTexture> impatient;
     std::shared_ptr<TAnimatedTexture> carryUl;
     std::shared_ptr<TAnimatedTexture> carryLl;

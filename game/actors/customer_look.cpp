@@ -85,14 +85,14 @@ void FRCustomer::SetUpLook(CustomerType type) {
     mCarryUl = anims.carryUl;
     mCarryLl = anims.carryLl;
     const bool small = mType == CustomerType::kWoman || mType == CustomerType::kGirl;
-    const int cycle = mWalkAnims[kAnimLl] ? mWalkAnims[kAnimLl]->GetFrameCount() : 0;
+    const int cycle = mWalkAnims[kWalkLl] ? mWalkAnims[kWalkLl]->GetFrameCount() : 0;
     BuildCarryOffsets(cycle, TVec2(0.0f, -16.0f), TVec2(0.0f, small ? -10.0f : -20.0f), mCarryOffsets);
 
     float height = 0;
     if (mSprite) {
-        ShowAnim(mWalkAnims[kAnimLl], kStandingFrame, false);
+        ShowAnim(mWalkAnims[kWalkLl], kStandingFrame, false);
         mSprite->mParams.mTransform.Scale(mType == CustomerType::kGirl ? 0.7f : 0.85f);
-        height = mWalkAnims[kAnimLl] ? float(mWalkAnims[kAnimLl]->GetHeight()) : 0.0f;
+        height = mWalkAnims[kWalkLl] ? float(mWalkAnims[kWalkLl]->GetHeight()) : 0.0f;
     }
     mDrawOffset = TVec2(0.0f, 0.35f * height);
     if (mIcons) {
@@ -156,40 +156,20 @@ void FRCustomer::Animate(bool advance) {
         return;
     }
     if (mWalker.mStepVector.Length() == 0.0f || mWalker.IsStepOver()) {
-        ShowAnim(mWalkAnims[kAnimLl], kStandingFrame, false);
+        ShowAnim(mWalkAnims[kWalkLl], kStandingFrame, false);
         return;
     }
-    const int facing = mWalker.mFacing;
-    const bool carryLl = mServed && mCarryLl, carryUl = mServed && mCarryUl;
-    const std::shared_ptr<TAnimatedTexture>* anim = &mWalkAnims[kAnimLl];
-    bool mirrored = false, carrying = false;
-    switch (facing) {
-    case 0:
-        anim = carryLl ? &mCarryLl : &mWalkAnims[kAnimLl];
-        mirrored = true;
-        carrying = carryLl;
-        break;
-    case 1: anim = &mWalkAnims[kAnimLf]; break;
-    case 2:
-        anim = carryLl ? &mCarryLl : &mWalkAnims[kAnimLl];
-        carrying = carryLl;
-        break;
-    case 3:
-        anim = carryUl ? &mCarryUl : &mWalkAnims[kAnimUl];
-        carrying = carryUl;
-        break;
-    case 4: anim = &mWalkAnims[kAnimUb]; break;
-    default:
-        anim = carryUl ? &mCarryUl : &mWalkAnims[kAnimUl];
-        mirrored = true;
-        carrying = carryUl;
-        break;
-    }
+    // The side pictures have carrying ones: a served customer walks with its box in them.
+    const FacingImage image = FacingImageOf(mWalker.mFacing);
+    const std::shared_ptr<TAnimatedTexture>* carry =
+        image.picture == kWalkLl ? &mCarryLl : image.picture == kWalkUl ? &mCarryUl : nullptr;
+    const bool carrying = mServed && carry && *carry;
+    const std::shared_ptr<TAnimatedTexture>* anim = carrying ? carry : &mWalkAnims[image.picture];
     const int frames = *anim ? (*anim)->GetFrameCount() : 0;
     const int frame = frames > 0 && mWalkStride > 0 ? int(mWalker.mWalked / mWalkStride) % frames : 0;
     if (carrying && frame < int(mCarryOffsets.size()))
         mCarryOffset = mCarryOffsets[size_t(frame)];
-    ShowAnim(*anim, frame, mirrored);
+    ShowAnim(*anim, frame, image.mirrored);
 }
 
 bool FRCustomer::IsBoxBehind() const { return mWalker.mFacing >= 3 && mWalker.mFacing <= 5; }

@@ -2,6 +2,7 @@
 #include "game/actors/feeder_images.h"
 #include "engine/graphics/render_facade.h"
 #include "engine/graphics/texture.h"
+#include "game/core/shared_assets.h"
 #include "game/core/shop_world.h"
 
 #include <cmath>
@@ -11,8 +12,8 @@ namespace {
 const char* const kLevelFormats[9] = {"food/fishfeeder_%02d", "food/bird_feeder_%02d", "food/bird_bowl_%02d",
                                       "food/cat_feeder%02d",  "food/catbowl_%02d",     "food/dog_feeder%02d",
                                       "food/dogbowl_%02d",    "food/sa_feeder%02d",    "food/sa_bowl_%02d"};
-const char* const kFullFeeders[6] = {nullptr, "food/bird_feeder_04.png", "food/cat_feeder04.png",
-                                     "food/dog_feeder04.png", "food/sa_feeder04.png", "food/cat_feeder04.png"};
+const char* const kFullFeeders[6] = {nullptr, kBirdFeederFull, kCatFeederFull, kDogFeederFull, kSmallFeederFull,
+                                     kCatFeederFull};
 
 struct GaugeSet {
     int feeder, bowl;  // arrays of level pictures

@@ -8,6 +8,7 @@
 #include "engine/sound/sound_instance.h"
 #include "game/actors/actor_sparkles.h"
 #include "game/actors/bowl.h"
+#include "game/core/shared_assets.h"
 #include "game/core/shop_world.h"
 
 #include <algorithm>
@@ -32,7 +33,7 @@ FRFillStation::FRFillStation(ShopWorld* world, ActorKind kind, const char* image
             mAura->SetImage(assets.GetTexture(TString("fishbowls/gravelwater_stationaura")));
         for (int i = 0; i < 8; ++i)
             mTimerImages[i] = assets.GetTexture(TString::Format("timer/timer%d", i));
-        mShineImage = assets.GetTexture(TString("fishbowls/shine"));
+        mShineImage = assets.GetTexture(TString(kBowlShine));
     }
     CenterOnSprite();
     LayoutHotspots();

@@ -2,6 +2,7 @@
 #include "game/actors/floor_grid.h"
 #include "engine/core/file.h"
 #include "engine/core/log.h"
+#include "game/core/word_list.h"
 
 #include <algorithm>
 #include <cctype>
@@ -237,19 +238,17 @@ void FloorGrid::LoadLayout(const TString& fileName) {
         ++applied;
         token.clear();
     };
-    for (;;) {
-        const int c = FileGetc(file);
-        if (c < 0 || c == 255)
-            break;
-        if (std::isspace(c))
+    const std::string text = ReadGameText(file);
+    FileClose(file);
+    for (const char c : text) {
+        if (std::isspace(static_cast<unsigned char>(c)))
             apply();
         else
-            token.push_back(char(c));
+            token.push_back(c);
         if (applied >= kFloorCells)
             break;
     }
     apply();
-    FileClose(file);
     if (badIndex >= 0)
         LogPrintf("FloorGrid::LoadLayout: %s: value %d \"%s\" %s", fileName.CStr(), badIndex, badToken.c_str(), badWhy);
     else if (applied < kFloorCells)

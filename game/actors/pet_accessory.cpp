@@ -22,7 +22,7 @@ const AccessoryLook kAccessoryLooks[kAccessoryTypeCount] = {
     {"accessories/collar_black", kSupplyBlackCollar},
     {"accessories/collar_blue", kSupplyBlueCollar},
 };
-const AccessoryLook kOtherAccessory = {"accessories/NONE", kSupplySuperFishFood};
+const AccessoryLook kOtherAccessory = {"accessories/NONE", kNoSupply};
 
 const AccessoryLook& AccessoryLookOf(int type) { return type >= 0 && type < kAccessoryTypeCount ? kAccessoryLooks[type] : kOtherAccessory; }
 

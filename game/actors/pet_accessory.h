@@ -8,8 +8,8 @@ class FRAccessoryStand;
 
 constexpr int kAccessoryTypeCount = 6;
 
-// The picture and the supply kind of an accessory type 0..5; "accessories/NONE" and kind 9 for
-// any other type.
+// The picture and the supply kind of an accessory type 0..5; "accessories/NONE" and kNoSupply
+// for any other type.
 const char* AccessoryImageName(int type);
 int AccessoryItemKind(int type);
 

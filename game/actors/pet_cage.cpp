@@ -5,8 +5,8 @@
 #include "engine/graphics/texture.h"
 #include "engine/sound/sound.h"
 #include "game/actors/actor_sparkles.h"
-#include "game/core/pet_name_list.h"
 #include "game/core/shop_world.h"
+#include "game/core/upgrade_image.h"
 
 #include <algorithm>
 

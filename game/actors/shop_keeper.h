@@ -21,12 +21,9 @@ constexpr int kKeeperBlink = 2;
 constexpr int kKeeperPhew = 3;
 constexpr int kKeeperCheer = 4;
 
-// Sprite suffixes of the facings: lower left, lower front, upper left, upper back.
-enum KeeperSprite { kSpriteLL = 0, kSpriteLF = 1, kSpriteUL = 2, kSpriteUB = 3 };
-
 // How the keeper looks for a facing with a number of carried items.
 struct KeeperPose {
-    KeeperSprite sprite;
+    int sprite;  // the walk picture, kWalkLl .. kWalkUb
     bool mirrored;
     TVec2 first;   // where the first item is drawn
     TVec2 second;  // where the second item is drawn (two hands)
@@ -97,7 +94,7 @@ public:
     // The point the figure is drawn at: the feet lifted by the draw offset and the jump.
     TVec2 GetFigurePoint() const;
     const std::shared_ptr<TTexture>& GetAnimation(int index) const { return mAnimations[0][index]; }
-    const std::shared_ptr<TAnimatedTexture>& GetCarryAnimation(int hands, KeeperSprite sprite) const {
+    const std::shared_ptr<TAnimatedTexture>& GetCarryAnimation(int hands, int sprite) const {
         return hands == 1 ? mCarry1[sprite] : mCarry2[sprite];
     }
 

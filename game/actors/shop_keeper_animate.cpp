@@ -4,6 +4,7 @@
 #include "engine/graphics/animated_texture.h"
 #include "engine/graphics/texture.h"
 #include "game/actors/bowl.h"
+#include "game/actors/facing_table.h"
 #include "game/actors/sale_pet.h"
 #include "game/actors/shop_keeper.h"
 #include "game/core/shop_world.h"
@@ -20,20 +21,15 @@ constexpr float kCarryScale[kPetSpeciesCount] = {1.0f, 0.75f, 1.0f, 1.0f, 1.0f, 
 }  // namespace
 
 KeeperPose FRShopKeeper::PoseOf(int facing, int handCount) const {
-    // The mirrored facings take the stored offsets with x negated, first and second swapped.
+    const FacingImage image = FacingImageOf(facing);
+    // The offsets are stored for the unmirrored pictures, one hand's and two hands' by picture; a
+    // mirrored facing takes them with x negated, first and second swapped.
+    const int p = image.picture;
+    const TVec2 one = mCarry1Offsets[p], first = mCarry2Offsets[2 * p], second = mCarry2Offsets[2 * p + 1];
+    if (!image.mirrored)
+        return {p, false, handCount == 1 ? one : first, second};
     auto flip = [](const TVec2& v) { return TVec2(-v.x, v.y); };
-    switch (facing) {
-    case 0:
-        return {kSpriteLL, true, handCount == 1 ? flip(mCarry1Offsets[0]) : flip(mCarry2Offsets[1]),
-                flip(mCarry2Offsets[0])};
-    case 1: return {kSpriteLF, false, handCount == 1 ? mCarry1Offsets[1] : mCarry2Offsets[2], mCarry2Offsets[3]};
-    case 2: return {kSpriteLL, false, handCount == 1 ? mCarry1Offsets[0] : mCarry2Offsets[0], mCarry2Offsets[1]};
-    case 3: return {kSpriteUL, false, handCount == 1 ? mCarry1Offsets[2] : mCarry2Offsets[4], mCarry2Offsets[5]};
-    case 4: return {kSpriteUB, false, handCount == 1 ? mCarry1Offsets[3] : mCarry2Offsets[6], mCarry2Offsets[7]};
-    default:
-        return {kSpriteUL, true, handCount == 1 ? flip(mCarry1Offsets[2]) : flip(mCarry2Offsets[5]),
-                flip(mCarry2Offsets[4])};
-    }
+    return {p, true, handCount == 1 ? flip(one) : flip(second), flip(first)};
 }
 
 void FRShopKeeper::ShowFrame(const std::shared_ptr<TTexture>& texture, int frame) {

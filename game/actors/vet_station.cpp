@@ -4,6 +4,7 @@
 #include "engine/graphics/animated_texture.h"
 #include "engine/graphics/texture.h"
 #include "game/actors/sale_pet.h"
+#include "game/core/shared_assets.h"
 #include "game/core/shop_world.h"
 
 FRVetStation::FRVetStation(ShopWorld* world) : FRActor(world, TString(), false) {
@@ -19,7 +20,7 @@ FRVetStation::FRVetStation(ShopWorld* world) : FRActor(world, TString(), false) 
     ComputeLayout();
     for (int i = 0; i < 8; ++i)
         mTimerImages[i] = assets.GetTexture(TString::Format("timer/timer%d", i));
-    mPlusImage = assets.GetTexture(TString("images/vet_plus"));
+    mPlusImage = assets.GetTexture(TString(kVetPlus));
 }
 
 void FRVetStation::SetPatient(FRSalePet* pet, bool treated) {

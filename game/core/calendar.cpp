@@ -160,13 +160,13 @@ void TCalendar::Load(ShopWorld& world) {
 
     mOrigin = TVec2(97.0f, 87.0f);
     mStep = TVec2(455.0f / 12.0f, 215.0f / 3.0f);
-    for (int i = 0; i < kCalendarWeeks; ++i)
+    for (int i = 0; i < kWeekCount; ++i)
         mCells[size_t(i)].mPosition = TVec2(mOrigin.x + float(i % kColumns) * mStep.x,
                                             mOrigin.y + float(i / kColumns) * mStep.y);
     Refresh();
     mCursor = -1;
 
-    for (int i = 0; i < kCalendarWeeks; ++i) {
+    for (int i = 0; i < kWeekCount; ++i) {
         const int c = i % kColumns, r = i / kColumns;
         mCellRects[size_t(i)] = TRect(78 + 38 * c, 51 + 72 * r, 116 + 38 * c, 123 + 72 * r);
     }
@@ -189,7 +189,7 @@ void TCalendar::Refresh() {
     const int week = mWorld->GetWeek();
     const int reached = mWorld->mWeekReached;
     ProgressRecord& progress = mWorld->GetProgress();
-    for (int i = 0; i < kCalendarWeeks; ++i) {
+    for (int i = 0; i < kWeekCount; ++i) {
         CalendarCell& cell = mCells[size_t(i)];
         const int best = progress.BestEarnings(i + 1);
         if (i + 1 == week) {
@@ -230,7 +230,7 @@ bool TCalendar::Update() {
     if (mScribbleCooldown > 0)
         --mScribbleCooldown;
     while (!mSparkles.IsRunning() && mCursor >= 0 && mCells[size_t(mCursor)].mState == kCellIdle)
-        if (++mCursor == kCalendarWeeks)
+        if (++mCursor == kWeekCount)
             mCursor = -1;
     if (mCursor >= 0)
         AnimateCell(mCursor);
@@ -282,7 +282,7 @@ void TCalendar::PlayScribble() {
 void TCalendar::Draw() {
     for (const CalendarCell& cell : mCells)
         cell.Draw();
-    if (mHovered >= 0 && mHovered < kCalendarWeeks && mHighlight) {
+    if (mHovered >= 0 && mHovered < kWeekCount && mHighlight) {
         const TVec2& at = mCells[size_t(mHovered)].mPosition;
         mHighlight->DrawAt(at.x, at.y - 5.0f, 1.0f, 1.0f, 0.0f, 0);
     }

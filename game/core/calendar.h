@@ -9,6 +9,7 @@
 #include "engine/core/vec.h"
 #include "game/core/popup_text.h"
 #include "game/core/sparkle_burst.h"
+#include "game/core/story_weeks.h"
 #include "platform/random/crt_random.h"
 
 #include <array>
@@ -17,8 +18,6 @@
 class ShopWorld;
 class TSound;
 class TTexture;
-
-constexpr int kCalendarWeeks = 52;
 
 // Cell states.
 constexpr int kCellIdle = 0;
@@ -100,8 +99,8 @@ private:
     TVec2 mOrigin;
     TVec2 mStep;
     SparkleBurst mSparkles;
-    std::array<CalendarCell, kCalendarWeeks> mCells;
-    std::array<TRect, kCalendarWeeks> mCellRects;
+    std::array<CalendarCell, kWeekCount> mCells;
+    std::array<TRect, kWeekCount> mCellRects;
     TRect mSeasonRects[4];
     int mCursor = -1;
     int mHovered = -1;

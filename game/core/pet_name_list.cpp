@@ -1,8 +1,8 @@
-// Pet names from their text file, and the upgrades' images.
+// Pet names from their text file.
 #include "game/core/pet_name_list.h"
 #include "engine/core/file.h"
 #include "engine/core/log.h"
-#include "game/core/upgrade_ids.h"
+#include "game/core/word_list.h"
 
 #include <string>
 
@@ -17,24 +17,18 @@ bool PetNameList::Load(const TString& fileName) {
     std::string line;
     auto flush = [&] {
         if (!line.empty())
-            mNames.emplace_back(TString(line.c_str()));
+            mNames.emplace_back(TString(NameAsWord(line).c_str()));
         line.clear();
     };
-    for (;;) {
-        const int c = FileGetc(file);
-        if (c < 0 || c == 255)
-            break;
-        if (c == '\n') {
+    const std::string text = ReadGameText(file);
+    FileClose(file);
+    for (const char c : text) {
+        if (c == '\n')
             flush();
-            continue;
-        }
-        if (c == '\r')
-            continue;
-        // The week snapshot stores names as words: one name must stay one ASCII word.
-        line.push_back(c <= ' ' || c > 127 ? '_' : char(c));
+        else if (c != '\r')
+            line.push_back(c);
     }
     flush();
-    FileClose(file);
     if (mNames.size() == before)
         LogPrintf("PetNameList::Load: %s holds no names; new pets have none", fileName.CStr());
     return true;
@@ -44,21 +38,4 @@ TString PetNameList::Pick(int randomValue) const {
     if (mNames.empty())
         return TString();
     return mNames[size_t(randomValue) % mNames.size()];
-}
-
-TString UpgradeImageName(UpgradeId id) {
-    static const char* const kImages[kUpgradeCount] = {
-        "cages/fishtank",         "cages/fishtankexotic",   "cages/birdcage",          "cages/large_birdcage",
-        "cages/hamster_cage",     "cages/puppypen",         "cages/kittykage",         "cages/hedge_cage",
-        "cages/bunny_pen",        "",                       "",                        "images/snails",
-        "images/speed",           "food/bird_feeder_00",    "food/dog_feeder00",       "food/cat_feeder00",
-        "food/sa_feeder00",       "food/sa_feeder00",       "food/cat_feeder00",       "cleanbot/bot_ll",
-        "cages/ultra_tank",       "cages/fishtank",         "images/catbox",           "accessories/accessory_stand",
-        "decals/spring1",         "decals/summer1",         "decals/fall1",            "decals/winter1",
-        "",                       "doors/glass_door0000",   "counters/vet_station",    "fishbowls/gravel_station",
-        "floors/floor_carpet_01", "floors/floor_paw_01",    "food/bird_feeder_04.png", "food/dog_feeder04.png",
-        "food/cat_feeder04.png",  "food/sa_feeder04.png",   "food/sa_feeder04.png",    "food/cat_feeder04.png"};
-    if (!IsUpgradeId(id))
-        return TString();
-    return TString(kImages[id]);
 }

@@ -1,7 +1,6 @@
 // The names given to new adoptable pets, one a line of "pet_names.txt".
 #pragma once
 #include "engine/core/string.h"
-#include "game/core/upgrade_ids.h"
 
 #include <cstddef>
 #include <vector>
@@ -9,7 +8,7 @@
 class PetNameList {
 public:
     // Appends the file's non-empty lines; a file that cannot be opened leaves the list as it is.
-    // A byte that would split the name into two words (white space, above 127) becomes '_'.
+    // A byte that would split or cut the stored word (white space, above 127, NUL) becomes '_'.
     bool Load(const TString& fileName);
     bool IsEmpty() const { return mNames.empty(); }
     int Count() const { return int(mNames.size()); }
@@ -20,6 +19,3 @@ public:
 private:
     std::vector<TString> mNames;
 };
-
-// The image that stands for an upgrade on the floor and in the catalogue; empty for ids without one.
-TString UpgradeImageName(UpgradeId id);

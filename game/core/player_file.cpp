@@ -7,6 +7,7 @@
 #include "engine/core/stored_file.h"
 #include "game/core/user_map.h"
 #include "game/core/week_snapshot.h"
+#include "game/core/word_list.h"
 
 #include <algorithm>
 #include <cctype>
@@ -29,8 +30,6 @@ constexpr size_t kMaxKeptBytes = 1 << 20;
 TString FileNameFor(const TString& stem) { return TString::Format("user:%s.dat", stem.CStr()); }
 // The player file, and the damaged one kept beside it.
 [[maybe_unused]] const bool kPlayerFileDeclared = DeclareSavedFile("*.dat") && DeclareSavedFile("*.dat.bad");
-
-bool IsSeparator(int c) { return c >= 0x80 || std::isspace(c); }
 
 // atoi's reading (leading sign and digits, the rest ignored) without its undefined overflow.
 bool ParseInt(const std::string& token, int* value) {
@@ -56,11 +55,9 @@ std::vector<FileWord> SplitWords(const std::vector<uint8_t>& bytes, bool* lastEn
     std::vector<FileWord> words;
     FileWord word;
     size_t runStart = 0, run = 0;
-    auto irregular = [&bytes, &runStart, &run] {
-        return run > 1 && !(run == 2 && bytes[runStart] == '\r' && bytes[runStart + 1] == '\n');
-    };
+    auto irregular = [&bytes, &runStart, &run] { return IsIrregularBlankRun(bytes.data() + runStart, run); };
     for (size_t i = 0; i < bytes.size(); ++i) {
-        if (!IsSeparator(bytes[i])) {
+        if (!IsWordSeparator(bytes[i])) {
             if (word.text.empty() && !words.empty() && irregular()) {
                 words.back().blurred = true;
                 word.blurred = true;
@@ -129,7 +126,7 @@ bool ParsePlayerFile(const TString& name, const std::vector<uint8_t>& bytes, Pla
         return false;
     }
 
-    const size_t wanted = 1 + kPlayerFileWeeks;
+    const size_t wanted = 1 + kWeekCount;
     PlayerFileData loaded;
     const size_t count = std::min(words.size() - 1, wanted);
     std::string damagedValues;
@@ -252,7 +249,7 @@ RecoveredPlayerFile RecoverPlayerFile(const TString& stem) {
     std::vector<FileWord> words = SplitWords(stored.bytes, &lastEnded);
     if (words.empty())
         return out;
-    const size_t wanted = 1 + kPlayerFileWeeks;
+    const size_t wanted = 1 + kWeekCount;
     const size_t count = words.size() - 1;
     // With words extra, one was split in two somewhere: none can be trusted to be in place.
     if (count > wanted)

@@ -2,14 +2,13 @@
 // earnings of each of the 52 weeks, as text behind the tag "ver030".
 #pragma once
 #include "engine/core/string.h"
+#include "game/core/story_weeks.h"
 
 #include <array>
 
-constexpr int kPlayerFileWeeks = 52;
-
 struct PlayerFileData {
     int highestWeek = 0;
-    std::array<int, kPlayerFileWeeks> bestEarnings{};  // weeks 1 to 52
+    std::array<int, kWeekCount> bestEarnings{};  // weeks 1 to 52
     friend bool operator==(const PlayerFileData&, const PlayerFileData&) = default;
 };
 
@@ -40,7 +39,7 @@ bool ReadPlayerFile(const TString& stem, PlayerFileData* data, bool* damaged = n
 struct RecoveredPlayerFile {
     PlayerFileData data;                            // 0 where nothing was recovered
     bool weekKnown = false;                         // data.highestWeek was recovered
-    std::array<bool, kPlayerFileWeeks> known{};     // each week's best day was recovered
+    std::array<bool, kWeekCount> known{};     // each week's best day was recovered
     bool unreadable = false;                        // there, but the system refused to read it
     TString reason;                                 // why, when unreadable
 };

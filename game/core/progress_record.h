@@ -1,6 +1,7 @@
 // The player's progress in 151 ints: cash, donations, week, upgrade flags, supply counters and
 // the best day earnings of every week.
 #pragma once
+#include "game/core/story_weeks.h"
 #include "game/core/supply_kinds.h"
 #include "game/core/upgrade_ids.h"
 
@@ -8,8 +9,6 @@
 
 class TFile;
 class WordList;
-
-constexpr int kWeekCount = 52;
 
 class ProgressRecord {
 public:

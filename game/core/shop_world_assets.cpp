@@ -2,6 +2,7 @@
 // name is loaded once at construction, so no file is read during play.
 #include "engine/graphics/animated_texture.h"
 #include "engine/sound/sound.h"
+#include "game/actors/facing_table.h"
 #include "game/core/shared_assets.h"
 #include "game/core/shop_world.h"
 #include "game/core/shop_world_assets.h"
@@ -28,8 +29,8 @@ const char* const kFirstImages[] = {
     "fishbowls/bowl_round.png",   "fishbowls/bowl_round_gravel.png",  "fishbowls/bowl_round_water.png",
     "fishbowls/bowl_square.png",  "fishbowls/bowl_square_gravel.png", "fishbowls/bowl_square_water.png",
     "fishbowls/smallcage.png",    "fishbowls/smallcage_fg.png",       "fishbowls/smallcage_gravel.png",
-    "food/bird_feeder_04.png",    "food/cat_feeder04.png",            "food/dog_feeder04.png",
-    "food/sa_feeder04.png"};
+    kBirdFeederFull,              kCatFeederFull,                     kDogFeederFull,
+    kSmallFeederFull};
 
 const char* const kSecondImages[] = {
     "images/alert_left.png", "images/alert_right.png", "images/bag.png",        "images/box.png",
@@ -37,7 +38,7 @@ const char* const kSecondImages[] = {
     "images/denial.png",     "images/dirt.png",        "images/kittylitter.png", "images/mop.png",
     "images/newflag.png",    "images/newspaper.png",   "images/shadow.png",     "images/shavings.png",
     "images/snails.png",     kSpeechBubble,              "images/speed.png",    "images/tutorial_bubble.png",
-    "images/vacuumpump.png", "images/vet_plus.png",    "images/z.png",          "particles/angry",
+    "images/vacuumpump.png", kVetPlus,    "images/z.png",          "particles/angry",
     "particles/bubble",      "particles/coin",         "particles/drop",        "particles/heart",
     "particles/leaf",        "particles/shiny",        "particles/smiley",      "particles/sphere"};
 
@@ -48,7 +49,6 @@ const char* const kFacingAnimations[] = {
     "meow/kw_%s_meow.anm",    "puppies/pup_b_%s.anm",   "puppies/pup_l_%s.anm",   "puppies/pup_s_%s.anm",
     "hamster/hamb_%s.anm",    "hamster/hamblue_%s.anm", "hamster/hamo_%s.anm",    "hedgehogs/hh_%s.anm",
     "hedgehogs/hhb_%s.anm",   "hedgehogs/hhp_%s.anm"};
-const char* const kFacings[4] = {"lf", "ll", "ub", "ul"};
 const char* const kOtherAnimations[] = {
     "jumping_kitty/kb_jump_down.anm", "jumping_kitty/kb_jump_up.anm", "jumping_kitty/kt_jump_down.anm",
     "jumping_kitty/kt_jump_up.anm",   "jumping_kitty/kw_jump_down.anm", "jumping_kitty/kw_jump_up.anm",
@@ -63,7 +63,7 @@ const ShopAssetTable& GetShopAssetTable() {
             t.sounds.push_back(TString::Format("audio/sfx/%s.ogg", name));
         t.firstImages.assign(std::begin(kFirstImages), std::end(kFirstImages));
         for (const char* pattern : kFacingAnimations)
-            for (const char* facing : kFacings)
+            for (const char* facing : kFacingSuffixes)
                 t.animations.push_back(TString::Format(pattern, facing));
         t.animations.insert(t.animations.end(), std::begin(kOtherAnimations), std::end(kOtherAnimations));
         t.secondImages.assign(std::begin(kSecondImages), std::end(kSecondImages));

@@ -206,50 +206,41 @@ void PlayChime(ShopWorld& w) {
         chime->Play(false);
 }
 
-}  // namespace
-
-void ShopWorld::AnnounceNewItem(int slot) {
+// Hides a slot's fittings until it is presented, or shows them again: its objects (a blinking one
+// is being presented and keeps its own fade), its scenery or its pens' feed gauges.
+void SetFittingsHidden(ShopWorld& w, int slot, bool hidden) {
     if (IsObjectSlot(slot)) {
-        for (FRActor* object : ObjectsOf(*this, slot))
-            if (object && object->GetSprite())
-                object->GetSprite()->mParams.mAlpha = 0.0f;
+        for (FRActor* object : ObjectsOf(w, slot))
+            if (object && object->GetSprite() && (hidden || !object->IsBlinking()))
+                object->GetSprite()->mParams.mAlpha = hidden ? 0.0f : 1.0f;
     } else if (slot == kNewItemSlidingDoor) {
-        mDoorHidden = true;
+        w.mDoorHidden = hidden;
     } else if (slot == kNewItemCarpet) {
-        mCarpetHidden = true;
+        w.mCarpetHidden = hidden;
     } else if (slot == kNewItemPawCarpet) {
-        mPawCarpetHidden = true;
+        w.mPawCarpetHidden = hidden;
     } else if (IsDecalSlot(slot)) {
-        mDecalsHidden[slot - kNewItemSpringDecals] = true;
+        w.mDecalsHidden[slot - kNewItemSpringDecals] = hidden;
     } else if (IsFeederSlot(slot)) {
-        for (FRPetCage* pen : PensOf(*this, slot))
-            pen->HideFeedGauge();
+        for (FRPetCage* pen : PensOf(w, slot)) {
+            if (hidden)
+                pen->HideFeedGauge();
+            else
+                pen->ShowFeedGauge();
+        }
     }
 }
+
+}  // namespace
+
+void ShopWorld::AnnounceNewItem(int slot) { SetFittingsHidden(*this, slot, true); }
 
 // A new item that is no longer waiting for its presentation (the day it was due to show has
 // gone) is simply there: otherwise it would stay hidden for good.
 void ShopWorld::RestoreNewItemFittings() {
-    for (int slot = 0; slot < kNewItemSlots; ++slot) {
-        if (mNewItemFlags[slot] == NewItemFlag::kAnnounced)
-            continue;
-        if (IsObjectSlot(slot)) {
-            for (FRActor* object : ObjectsOf(*this, slot))
-                if (object && object->GetSprite() && !object->IsBlinking())
-                    object->GetSprite()->mParams.mAlpha = 1.0f;
-        } else if (slot == kNewItemSlidingDoor) {
-            mDoorHidden = false;
-        } else if (slot == kNewItemCarpet) {
-            mCarpetHidden = false;
-        } else if (slot == kNewItemPawCarpet) {
-            mPawCarpetHidden = false;
-        } else if (IsDecalSlot(slot)) {
-            mDecalsHidden[slot - kNewItemSpringDecals] = false;
-        } else if (IsFeederSlot(slot)) {
-            for (FRPetCage* pen : PensOf(*this, slot))
-                pen->ShowFeedGauge();
-        }
-    }
+    for (int slot = 0; slot < kNewItemSlots; ++slot)
+        if (mNewItemFlags[slot] != NewItemFlag::kAnnounced)
+            SetFittingsHidden(*this, slot, false);
 }
 
 void ShopWorld::ShowNewItem(int slot) {

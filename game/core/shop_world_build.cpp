@@ -28,7 +28,7 @@ const OverlayFile kOverlayFiles[kFloorOverlayCount] = {{FloorOverlay::kBag, "ima
                                                        {FloorOverlay::kAlertLeft, "images/alert_left.png"},
                                                        {FloorOverlay::kAlertRight, "images/alert_right.png"},
                                                        {FloorOverlay::kCatalogHilite, "buttons/catalog_hilite.png"},
-                                                       {FloorOverlay::kVetPlus, "images/vet_plus.png"}};
+                                                       {FloorOverlay::kVetPlus, kVetPlus}};
 const char* const kCursors[5] = {kPointerCursor, "cursor/grab_h.png", "cursor/open_h.png",
                                  "cursor/click_h.png", "cursor/click2_h.png"};
 const char* const kSaleJingles[4] = {"audio/sfx/sale_success.ogg", "audio/sfx/sale_success_x2.ogg",
@@ -407,33 +407,34 @@ void ShopWorld::PlaceFixedFittings() {
     struct Fixed {
         FRActor* actor;
         float x, y;
-        int cellX, cellY, a, b, c, d, useX, useY, width, height;
+        int cellX, cellY, useX, useY, width, height;
     };
     // Each footprint is the floor under its picture, and no two share a cell: the depth that orders
-    // the drawing is the footprint's, and the keeper walks around it.
+    // the drawing is the footprint's, and the keeper walks around it. A row: the picture's x, y;
+    // the footprint's first cell; the cell the keeper uses it from; the footprint's width, height.
     const Fixed fixed[] = {
-        {&mCages[kCageSlotBirdCage], 921, 537, 7, 12, 10, 15, 2, 3, 7, 13, 3, 2},
-        {&mCages[kCageSlotExoticBirdCage], 933, 531, 7, 12, 11, 15, 2, 5, 6, 13, 5, 2},
-        {&mCages[kCageSlotPuppyPen], 528.5f, 632, 12, 10, 16, 14, 4, 5, 11, 10, 3, 2},
-        {&mCages[kCageSlotKittyPen], 303.5f, 632, 15, 8, 18, 10, 4, 5, 14, 8, 2, 2},
-        {&mCages[kCageSlotHedgehogPen], 703.5f, 462, 6, 7, 15, 5, 3, 3, 5, 7, 2, 2},
-        {&mCages[kCageSlotHamsterPen], 503.5f, 530, 10, 7, 11, 10, 3, 3, 9, 8, 2, 2},
-        {&mAccessoryStand, 785, 254, 3, 5, 3, 7, 4, 1, 2, 3, 1, 4},
+        {&mCages[kCageSlotBirdCage], 921, 537, 7, 12, 7, 13, 3, 2},
+        {&mCages[kCageSlotExoticBirdCage], 933, 531, 7, 12, 6, 13, 5, 2},
+        {&mCages[kCageSlotPuppyPen], 528.5f, 632, 12, 10, 11, 10, 3, 2},
+        {&mCages[kCageSlotKittyPen], 303.5f, 632, 15, 8, 14, 8, 2, 2},
+        {&mCages[kCageSlotHedgehogPen], 703.5f, 462, 6, 7, 5, 7, 2, 2},
+        {&mCages[kCageSlotHamsterPen], 503.5f, 530, 10, 7, 9, 8, 2, 2},
+        {&mAccessoryStand, 785, 254, 3, 5, 2, 3, 1, 4},
         // The bowl dispenser stands right of the fish tank's front, on the rug's corner, its picture
         // a little low on its cells: straight before the tank its shelf and bowls stood over the
         // tank's lower half, and here its bowls would touch the tank's lower right corner.
-        {&mBowlDispenser, 328.5f, 472, 10, 4, 11, 5, 2, 3, 9, 3, 2, 1},
-        {&mGravelDispenser, 428.5f, 428, 8, 4, 11, 6, 2, 2, 7, 4, 2, 1},
-        {&mWaterDispenser, 528.5f, 428, 7, 5, 10, 6, 2, 2, 6, 5, 1, 1},
+        {&mBowlDispenser, 328.5f, 472, 10, 4, 9, 3, 2, 1},
+        {&mGravelDispenser, 428.5f, 428, 8, 4, 7, 4, 2, 1},
+        {&mWaterDispenser, 528.5f, 428, 7, 5, 6, 5, 1, 1},
         // The hamster pen stands on the rug before the dispensers, the vet station beside it
         // before the hedgehog pen, at the parrot counter's end: whole on the screen below the
         // HUD in every view, and over no pen. The front row has no room for it.
-        {&mVetStation, 705, 541, 8, 9, 12, 8, 4, 2, 7, 9, 2, 2},
-        {&mScenery[kSceneryCounter], 560.887f, 343, 3, 1, 7, 4, 2, 4, 3, 2, 4, 2},
-        {&mScenery[kSceneryMidParrotCounter], 932, 594, 7, 12, 11, 15, 2, 5, 6, 13, 5, 2},
+        {&mVetStation, 705, 541, 8, 9, 7, 9, 2, 2},
+        {&mScenery[kSceneryCounter], 560.887f, 343, 3, 1, 3, 2, 4, 2},
+        {&mScenery[kSceneryMidParrotCounter], 932, 594, 7, 12, 6, 13, 5, 2},
     };
     for (const Fixed& f : fixed) {
-        f.actor->SetPlacement(f.x, f.y, f.cellX, f.cellY, f.a, f.b, f.c, f.d);
+        f.actor->SetFootprintPlacement(f.x, f.y, f.cellX, f.cellY);
         f.actor->SetCell(f.useX, f.useY);
         f.actor->SetFootprintSize(f.width, f.height);
     }

@@ -7,11 +7,11 @@
 namespace {
 
 // Goals of weeks 0..52 (week 0 has none).
-const int kDayGoals[53] = {0,    60,   100,  160,  180,  200,  250,  300,  350,  400,  500,  600,  850,  900,
+const int kDayGoals[kWeekCount + 1] = {0,    60,   100,  160,  180,  200,  250,  300,  350,  400,  500,  600,  850,  900,
                            1000, 1050, 1150, 1200, 1300, 1400, 1500, 1750, 1800, 1850, 1900, 2000, 2050, 2100,
                            2200, 2300, 1500, 2400, 2450, 2600, 2800, 3000, 3200, 3400, 3600, 3800, 4000, 4050,
                            3900, 4150, 4300, 4500, 4300, 4500, 4600, 4600, 4800, 5000, 5500};
-const int kExpertGoals[53] = {0,    80,   200,  250,  280,  320,  400,  500,  650,  750,  700,  800,  1200, 1300,
+const int kExpertGoals[kWeekCount + 1] = {0,    80,   200,  250,  280,  320,  400,  500,  650,  750,  700,  800,  1200, 1300,
                               1300, 1500, 1300, 1450, 1700, 1800, 1800, 2000, 2100, 2150, 2300, 2400, 2500, 2600,
                               2700, 2800, 3000, 3300, 3400, 3600, 3800, 4100, 4300, 4400, 4500, 4600, 4700, 4800,
                               4100, 5100, 5300, 5400, 5500, 5600, 5800, 5850, 5900, 5900, 6000};
@@ -42,9 +42,9 @@ float ShopWorld::ShiftLengthOfWeek(int week) {
     return 300.0f;
 }
 
-int ShopWorld::DayGoalOfWeek(int week) { return week >= 0 && week <= 52 ? kDayGoals[week] : 0; }
+int ShopWorld::DayGoalOfWeek(int week) { return week >= 0 && week <= kWeekCount ? kDayGoals[week] : 0; }
 
-int ShopWorld::ExpertGoalOfWeek(int week) { return week >= 0 && week <= 52 ? kExpertGoals[week] : 0; }
+int ShopWorld::ExpertGoalOfWeek(int week) { return week >= 0 && week <= kWeekCount ? kExpertGoals[week] : 0; }
 
 int ShopWorld::GetDayGoal() const { return IsChallengeModeActive() ? mChallengeDayGoal : DayGoalOfWeek(GetWeek()); }
 

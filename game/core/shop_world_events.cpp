@@ -12,7 +12,7 @@ void ShopWorld::LoadWeekEvents() {
     mEvents.clear();
     const int week = GetWeek();
     // Only the story's weeks have files; another number would name a file of no week.
-    if (week < 1 || week > 52)
+    if (week < 1 || week > kWeekCount)
         return;
     LoadEventFile(TString::Format("events/events%02d.dat", week));
 }

@@ -28,7 +28,7 @@ void ShopWorld::StartPasserby(CustomerType customerType, bool leftward) {
     // a figure starting out reads no file.
     if (!mAssets.Find(animation)) {
         const CustomerAnims& anims = mCustomerAnims.Get(customerType);
-        if (const std::shared_ptr<TAnimatedTexture>& walk = anims.walk[lower ? kAnimLl : kAnimUl])
+        if (const std::shared_ptr<TAnimatedTexture>& walk = anims.walk[lower ? kWalkLl : kWalkUl])
             mAssets.AddAsset(animation, walk);
     }
     const int row = Number(customerType);

@@ -24,7 +24,7 @@ TString StoryPlayerStem() {
 // The file's progress taken into the world: the highest week reached and each week's best day.
 void TakeProgress(ShopWorld& world, const PlayerFileData& data) {
     world.mWeekReached = data.highestWeek;
-    for (int week = 1; week <= kPlayerFileWeeks; ++week)
+    for (int week = 1; week <= kWeekCount; ++week)
         world.mProgress.BestEarnings(week) = data.bestEarnings[week - 1];
 }
 
@@ -94,7 +94,7 @@ void ShopWorld::SavePlayerFile() {
         return;
     PlayerFileData data;
     data.highestWeek = mWeekReached;
-    for (int week = 1; week <= kPlayerFileWeeks; ++week)
+    for (int week = 1; week <= kWeekCount; ++week)
         data.bestEarnings[week - 1] = mProgress.BestEarnings(week);
     if (WritePlayerFile(stem, data)) {
         mProgressSeen = data;
@@ -176,7 +176,7 @@ void ShopWorld::OpenSavedStory() {
     // The weeks played whose best days the player file no longer holds.
     std::vector<int> lost;
     if (!progressWhole)
-        for (int week = 1; week <= opened && week <= kPlayerFileWeeks; ++week)
+        for (int week = 1; week <= opened && week <= kWeekCount; ++week)
             if (!recovered.known[size_t(week) - 1])
                 lost.push_back(week);
     const bool pastTheFile = opened > newest;
@@ -201,7 +201,7 @@ void ShopWorld::OpenSavedStory() {
             mResultUnknown[size_t(week) - 1] = true;
     // Every week saved was passed: one past the file's that it gives no best day for is not known,
     // not failed.
-    for (int week = std::max(newest, 0) + 1; week <= opened && week <= kPlayerFileWeeks; ++week)
+    for (int week = std::max(newest, 0) + 1; week <= opened && week <= kWeekCount; ++week)
         if (mProgress.BestEarnings(week) == 0)
             mResultUnknown[size_t(week) - 1] = true;
     mPlayerFileWithheld = recovered.unreadable && opened >= 0;

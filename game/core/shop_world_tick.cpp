@@ -65,7 +65,7 @@ void ShopWorld::TickEndCountdown() {
     mEndCountdownSet = true;
     // Week 0 and the weeks past the story's end open what follows without an end sound.
     const int week = GetWeek();
-    if (IsChallengeModeActive() || (week >= 1 && week <= 52)) {
+    if (IsChallengeModeActive() || (week >= 1 && week <= kWeekCount)) {
         mEndCountdown = kEndCountdownSeconds;
         mEndSoundThreshold = kEndSoundThreshold;
         mEndSoundPending = true;

@@ -19,3 +19,5 @@ constexpr int kSupplyDiver = 13;
 constexpr int kSupplyBlueCollar = 14;
 constexpr int kSupplyHamsterWheel = 15;
 constexpr int kSupplyCount = 16;
+// No supply: the kind of an accessory type that does not exist, which has no counter.
+constexpr int kNoSupply = -1;

@@ -24,9 +24,9 @@ enum UsageSection {
 struct DayMetrics {
     int week = 0;
     int argument = 0;  // the day's tutorial result: -1 none, 0 completed, 1 skipped or cut short
-    // 1 customers served, 2 walk-outs, 3 goal met (flag), 4 unserved walk-outs, 5 store-pet
-    // uses, 6 deliveries, 7 speed bonuses, 8 expert goal met (flag), 9 agent bonuses,
-    // 10 items the keeper used.
+    // By index: 0 customers served, 1 walk-outs, 2 goal met (flag), 3 unserved walk-outs,
+    // 4 store-pet uses, 5 deliveries, 6 speed bonuses, 7 expert goal met (flag), 8 agent bonuses,
+    // 9 items the keeper used.
     int stats[10] = {};
     int extra[3] = {};  // day earnings, messes cleaned, biggest sale
     float mean = 0;     // the customers' mean mood on leaving, 0..1

@@ -14,7 +14,6 @@
 #include "game/core/user_map.h"
 #include "game/core/word_list.h"
 
-#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdarg>
@@ -42,18 +41,6 @@ void Append(std::string& out, const char* format, ...) {
         out.resize(at + size_t(n));
     }
     va_end(again);
-}
-
-// A pet's name as one word of the file, never none: white space and bytes above 0x7F would split
-// or end it.
-std::string NameWord(const TString& name) {
-    std::string word = name.CStr();
-    if (word.empty())
-        word = "Ben";
-    for (char& c : word)
-        if (std::isspace(static_cast<unsigned char>(c)) || static_cast<unsigned char>(c) >= 0x80)
-            c = '_';
-    return word;
 }
 
 bool IsUnit(float value) { return std::isfinite(value) && value >= 0.0f && value <= 1.0f; }
@@ -112,9 +99,6 @@ private:
     std::string mWhy;
 };
 
-// A byte that separates words, as the reader cuts them.
-bool IsBlank(uint8_t byte) { return byte >= 0x80 || std::isspace(byte); }
-
 // What of the snapshot's 775 words the game could not have written, which reading would take as
 // another value: a NUL byte in a word (a word is kept only up to one, so "12<NUL>7" would read as
 // 12 and a name be cut short), or more than one blank between two words (the game writes one, so
@@ -125,7 +109,7 @@ std::string DoubtfulWord(const std::vector<uint8_t>& bytes) {
     size_t run = 0, runStart = 0;
     for (size_t i = 0; i < bytes.size(); ++i) {
         const uint8_t byte = bytes[i];
-        if (IsBlank(byte)) {
+        if (IsWordSeparator(byte)) {
             if (run++ == 0)
                 runStart = i;
             continue;
@@ -133,7 +117,7 @@ std::string DoubtfulWord(const std::vector<uint8_t>& bytes) {
         if (run > 0 && word >= 0) {
             if (word + 1 >= kSnapshotWordCount)
                 return "";  // words after the last are not read
-            if (run > 1 && !(run == 2 && bytes[runStart] == '\r' && bytes[runStart + 1] == '\n'))
+            if (IsIrregularBlankRun(bytes.data() + runStart, run))
                 return "word " + std::to_string(word + 1) + " follows " + std::to_string(run) + " blanks";
         }
         if (run > 0 || word < 0)
@@ -177,10 +161,11 @@ std::string WeekSnapshotText(ShopWorld& world) {
     }
     for (const FRSalePet& pet : world.mSalePets)
         Append(out, "%d ", pet.GetCount());
-    for (const FRAdoptablePet& pet : world.mAdoptablePets)
-        Append(out, "%d %d %f %f %f %d %s ", Number(pet.GetColour()), Number(pet.GetSpecies()), double(pet.GetTint().g),
-               double(pet.GetTint().b), double(pet.GetScale()), Number(pet.GetAdoptState()),
-               NameWord(pet.GetName()).c_str());
+    for (const FRAdoptablePet& pet : world.mAdoptablePets) {
+        const SnapshotAdoptable r = pet.GetRecord();
+        Append(out, "%d %d %f %f %f %d %s ", r.colour, r.species, double(r.tintGreen), double(r.tintBlue),
+               double(r.scale), r.state, r.name.CStr());
+    }
     Append(out, "%d\n", Number(world.mStorePet.GetPetKind()));
     return out;
 }
@@ -260,15 +245,8 @@ void ApplyWeekSnapshot(ShopWorld& world, const WeekSnapshot& s) {
         world.GetCatalog().EntryAt(i) = s.catalog[i];
     for (size_t i = 0; i < world.mSalePets.size(); ++i)
         world.mSalePets[i].SetCount(s.stock[i]);
-    for (size_t i = 0; i < world.mAdoptablePets.size(); ++i) {
-        // The pet's own reader sets its look from the words it was saved as.
-        const SnapshotAdoptable& pet = s.adoptables[i];
-        WordList words;
-        const TString text = TString::Format("%d %d %f %f %f %d %s", pet.colour, pet.species, double(pet.tintGreen),
-                                             double(pet.tintBlue), double(pet.scale), pet.state, pet.name.CStr());
-        words.AddText(text.CStr());
-        world.mAdoptablePets[i].Load(words);
-    }
+    for (size_t i = 0; i < world.mAdoptablePets.size(); ++i)
+        world.mAdoptablePets[i].SetRecord(s.adoptables[i]);
     world.ChooseStorePet(s.storePet);
     world.ApplyUpgradeEffects();
     world.FlagCashRefresh();
@@ -283,7 +261,7 @@ uint64_t WeekSnapshotFingerprint(const std::string& text) {
     bool inWord = false;
     for (const char c : text) {
         const uint8_t byte = static_cast<uint8_t>(c);
-        if (IsBlank(byte)) {
+        if (IsWordSeparator(byte)) {
             inWord = false;
             continue;
         }
@@ -433,16 +411,16 @@ bool ShopWorld::KeepTutorialFlags() {
     const std::vector<uint8_t>& bytes = stored.bytes;
     size_t at = 0;
     for (int word = 0; word < 1 + Tutorial::kDoneFlagCount; ++word) {
-        while (at < bytes.size() && IsBlank(bytes[at]))
+        while (at < bytes.size() && IsWordSeparator(bytes[at]))
             ++at;
-        while (at < bytes.size() && !IsBlank(bytes[at]))
+        while (at < bytes.size() && !IsWordSeparator(bytes[at]))
             ++at;
     }
     std::string text = std::string(kSnapshotTag) + ' ';
     for (int i = 0; i < Tutorial::kDoneFlagCount; ++i)
         text += snapshot.tutorialDone[i] || mTutorial.IsDone(i) ? "1\n" : "0\n";
     size_t rest = at;
-    while (rest < bytes.size() && IsBlank(bytes[rest]))
+    while (rest < bytes.size() && IsWordSeparator(bytes[rest]))
         ++rest;
     text.append(reinterpret_cast<const char*>(bytes.data()) + rest, bytes.size() - rest);
     if (!WriteFileReplacing(name, text.data(), text.size())) {

@@ -10,9 +10,21 @@
 #include <string>
 #include <vector>
 
-namespace {
-bool IsWordByte(int c) { return c >= 0 && c < 0x80 && !std::isspace(c); }
-}  // namespace
+bool IsWordSeparator(uint8_t byte) { return byte >= 0x80 || std::isspace(byte); }
+
+bool IsIrregularBlankRun(const uint8_t* run, size_t length) {
+    return length > 1 && !(length == 2 && run[0] == '\r' && run[1] == '\n');
+}
+
+std::string NameAsWord(const std::string& name) {
+    if (name.empty())
+        return "Ben";
+    std::string word = name;
+    for (char& c : word)
+        if (c == '\0' || IsWordSeparator(static_cast<uint8_t>(c)))
+            c = '_';
+    return word;
+}
 
 bool WordList::ReadFile(const char* name) {
     mWords.clear();
@@ -28,9 +40,8 @@ void WordList::AddText(const char* text) { AddBytes(reinterpret_cast<const uint8
 void WordList::AddBytes(const uint8_t* bytes, size_t size) {
     std::string word;
     for (size_t i = 0; i <= size; ++i) {
-        const int c = i < size ? bytes[i] : -1;
-        if (IsWordByte(c)) {
-            word.push_back(char(c));
+        if (i < size && !IsWordSeparator(bytes[i])) {
+            word.push_back(char(bytes[i]));
             continue;
         }
         if (!word.empty())
@@ -61,6 +72,13 @@ bool WordList::NextFloat(float& value) {
         return false;
     value = float(std::atof(word.CStr()));
     return true;
+}
+
+std::string ReadGameText(TFile* file) {
+    std::string text;
+    for (int c = FileGetc(file); c >= 0 && c != 255; c = FileGetc(file))
+        text.push_back(char(c));
+    return text;
 }
 
 void WriteFileText(TFile* file, const char* format, ...) {

@@ -6,6 +6,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <string>
+
+// A byte that separates words as the game's text files are cut: white space or above 0x7F.
+bool IsWordSeparator(uint8_t byte);
+// Whether a run of separators between two words is longer than the game writes (one blank, or a
+// line end "\r\n"): such a run may hold a digit lost at a word's edge, "10" read as "1".
+bool IsIrregularBlankRun(const uint8_t* run, size_t length);
+// A pet's name as one word of a stored file, never none: each separator or NUL byte becomes '_',
+// and an empty name is "Ben".
+std::string NameAsWord(const std::string& name);
 
 class WordList {
 public:
@@ -27,5 +37,7 @@ private:
 };
 
 class TFile;
+// The open file's bytes up to its end or its first byte 255, which ends a game text file too.
+std::string ReadGameText(TFile* file);
 // Writes text to a file (the snapshot writers' printf).
 void WriteFileText(TFile* file, const char* format, ...) __attribute__((format(printf, 2, 3)));

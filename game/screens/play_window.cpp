@@ -18,9 +18,11 @@
 #include "game/core/game_mode.h"
 #include "game/core/shared_assets.h"
 #include "game/core/step_length.h"
+#include "game/core/story_weeks.h"
 #include "game/core/usage_metrics.h"
 #include "game/screens/game_context.h"
 #include "game/screens/main_menu.h"
+#include "platform/window/key_codes.h"
 
 #include <algorithm>
 #include <iterator>
@@ -28,8 +30,6 @@
 namespace {
 
 constexpr int kFirstJudgedTick = 5;
-constexpr int kLastStoryWeek = 52;
-constexpr uint8_t kKeyEscape = 27;
 constexpr uint8_t kKeyC = 67;
 constexpr uint8_t kKeyL = 76;
 
@@ -136,7 +136,7 @@ bool TGame::OnMouseMove(const TPoint* point) {
 }
 
 bool TGame::OnKeyDown(uint8_t key, int modifiers) {
-    if (key == kKeyEscape) {
+    if (key == tw::platform::kKeyEscape) {
         mWorld.Pause();
         return true;
     }
@@ -190,14 +190,14 @@ void TGame::PrepareNextWeek() {
     mWorld.PrepareSeasonMusic();
     mWorld.GetCatalog().CommitFlags();
     const int week = mWorld.GetWeek();
-    if (week >= 1 && week <= kLastStoryWeek)
+    if (week >= 1 && week <= kWeekCount)
         mWorld.PrepareWeek();
     mIntros = true;
     UpdateCovering();
     // Past the story's last week no week begins: the year's board and the finale follow.
-    if (!IsChallengeModeActive() && week > kLastStoryWeek)
+    if (!IsChallengeModeActive() && week > kWeekCount)
         LogPrintf("TGame::PrepareNextWeek: the story's %d weeks are done; the year's board and the finale follow\n",
-                  kLastStoryWeek);
+                  kWeekCount);
     else
         LogPrintf("TGame::PrepareNextWeek: week %d begins (%s)\n", week,
                   IsChallengeModeActive() ? "challenge" : "story");
@@ -212,7 +212,7 @@ void TGame::ReplayLevel() {
 void TGame::ShowWeekResult() {
     const bool challenge = IsChallengeModeActive();
     const int week = mWorld.GetWeek();
-    if (!challenge && week >= 1 && week <= kLastStoryWeek)
+    if (!challenge && week >= 1 && week <= kWeekCount)
         LogDayMetrics();
     SetNormalCursor();
     mWorld.StopCleaningSound();
@@ -330,7 +330,7 @@ bool TGame::OnTick() {
                 ShowWeekResult();
             return true;
         }
-        if (!challenge && mWorld.GetWeek() > kLastStoryWeek) {
+        if (!challenge && mWorld.GetWeek() > kWeekCount) {
             SetNormalCursor();
             mWorld.PlayCreditsMusic();
             SendGameMessage(TString("logscore"));

@@ -25,6 +25,7 @@
 #include "game/core/shop_world.h"
 #include "game/core/sound_groups.h"
 #include "game/core/step_length.h"
+#include "game/core/story_weeks.h"
 #include "game/core/usage_metrics.h"
 #include "game/core/week_snapshot.h"
 
@@ -33,7 +34,6 @@
 
 namespace {
 
-constexpr int kLastWeek = 52;
 const char kProgressLuaName[] = "SendProgressMessage";
 
 // The screen whose member the Lua global calls now. A screen popped by a menu change is deleted
@@ -132,7 +132,7 @@ void TProgress::SendProgressMessage(TString message) {
         mSaveAnswer = SaveAnswer::PlayOnUnsaved;
 }
 
-int TProgress::WeekReached() const { return std::clamp(mWorld->mWeekReached, 0, kLastWeek); }
+int TProgress::WeekReached() const { return std::clamp(mWorld->mWeekReached, 0, kWeekCount); }
 
 void TProgress::RaiseProgressWeek() {
     int& week = mWorld->GetProgress().At(ProgressRecord::kWeek);
@@ -417,7 +417,7 @@ void TProgress::ShowStartOfWeek() {
 
 void TProgress::LeaveScreen() {
     const int week = mWorld->GetWeek();
-    if (week >= 2 && week <= kLastWeek)
+    if (week >= 2 && week <= kWeekCount)
         RunLua("SwapToModal('scripts/shopping.lua', gDialogTable);");
     else
         RunLua("CloseWindow(nil);");

@@ -43,12 +43,16 @@ TEST_F(TextEditTest, LabelsLocaliseOnlyOnceTheStringTableIsLoaded) {
     const char table[] = "<Row><Data>greeting</Data><Data>Hello there</Data></Row>";
     mApplication->GetStringTable()->ReadData(table, sizeof(table) - 1);
     Run("MakeDialog { Text { name = 'early', w = 100, h = 20, label = 'greeting' } }");
-    mManager->SetScriptFlag(true);
+    mManager->SetStringsLoaded(true);
     Run("MakeDialog { Text { name = 'key', w = 100, h = 20, label = 'greeting' },"
         "  Text { name = 'word', w = 100, h = 20, label = '#greeting' },"
         "  Text { name = 'number', w = 100, h = 20, label = '12.5' },"
-        "  Text { name = 'empty', w = 0, h = 20, label = '#x' } }");
+        "  Text { name = 'empty', w = 0, h = 20, label = '#x' },"
+        "  TextEdit { name = 'field', w = 100, h = 20, label = 'greeting' },"
+        "  Text { name = 'after', w = 100, h = 20, label = 'greeting' } }");
     EXPECT_EQ(Label("early")->GetLabel(), "greeting");
+    EXPECT_EQ(Field("field")->GetLabel(), "greeting") << "a field's text is never a key";
+    EXPECT_EQ(Label("after")->GetLabel(), "Hello there") << "the field leaves the tables loaded";
     EXPECT_EQ(Label("key")->GetLabel(), "Hello there");
     EXPECT_EQ(Label("word")->GetLabel(), "greeting");
     EXPECT_EQ(Label("number")->GetLabel(), "12.5");
@@ -104,7 +108,7 @@ TEST_F(TextEditTest, TabWalksTheFieldsInCreationOrderAndWraps) {
 }
 
 TEST_F(TextEditTest, LinkPressesTheButtonItNamesAndReportsOtherIds) {
-    mManager->SetScriptFlag(true);
+    mManager->SetStringsLoaded(true);
     Run("MakeDialog { Button { name = 'target', x = 400, y = 400, w = 40, h = 20, command = function() gHit = 1 end },"
         "  Text { name = 'link', x = 0, y = 0, w = 300, h = 40, label = '#<a id=\"target\">press</a> <a "
         "id=\"nobody\">none</a>' } }");

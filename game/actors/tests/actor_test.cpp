@@ -63,10 +63,9 @@ TEST_F(ActorTest, PositionsAreSpritePositionsLessTheDrawOffset) {
 
     actor.SetPlacement(50, 60, 4, 5);
     EXPECT_EQ(actor.GetCell(), (CellPos{4, 5}));
-    actor.SetPlacement(50, 60, 7, 8, 1, 2, 3, 4);
+    actor.SetFootprintPlacement(50, 60, 7, 8);
     EXPECT_EQ(actor.GetFootprintCell(), (CellPos{7, 8}));
     EXPECT_EQ(actor.GetCell(), (CellPos{4, 5})) << "the layout form leaves the use cell";
-    EXPECT_EQ(actor.GetLayoutValues()[3], 4);
 
     actor.SetDimmed(true);
     EXPECT_FLOAT_EQ(actor.GetSprite()->mParams.mAlpha, 0.25f);
@@ -121,7 +120,7 @@ TEST_F(ActorTest, FittingsStampTheirFootprintsAndTheCellsBehindThem) {
     std::vector<FRActor> fittings;
     for (const Case& c : cases) {
         fittings.push_back(Fitting("fittings/box"));
-        fittings.back().SetPlacement(0, 0, c.cell.x, c.cell.y, 0, 0, 0, 0);
+        fittings.back().SetFootprintPlacement(0, 0, c.cell.x, c.cell.y);
         fittings.back().SetFootprintSize(c.ex, c.ey);
         fittings.back().StampFootprint(grid, c.behind);
     }
@@ -146,7 +145,7 @@ TEST_F(ActorTest, FittingsStampTheirFootprintsAndTheCellsBehindThem) {
 
     // A footprint that starts off the grid is not stamped at all.
     FRActor outside = Fitting("fittings/box");
-    outside.SetPlacement(0, 0, 20, 3, 0, 0, 0, 0);
+    outside.SetFootprintPlacement(0, 0, 20, 3);
     outside.SetFootprintSize(1, 1);
     grid.ClearMarks();
     outside.StampFootprint(grid, 2);

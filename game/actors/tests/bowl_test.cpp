@@ -141,7 +141,7 @@ protected:
         mWorld->mProgress.Upgrade(kUpgradeWaterStation) = 1;
         FRBowlDispenser& dispenser = mWorld->mBowlDispenser;
         dispenser = FRBowlDispenser(mWorld.get());
-        dispenser.SetPlacement(336.1f, 405, 11, 3, 11, 4, 2, 3);
+        dispenser.SetFootprintPlacement(336.1f, 405, 11, 3);
         dispenser.LayoutHotspots();
         dispenser.ComputeAnchor(mCorner, 0, 0);
         mCorner = TVec2(float(int(mCorner.x)), float(int(mCorner.y)));

@@ -27,7 +27,7 @@ TEST_F(CustomerTest, AStandingCustomerShowsFrameSixOfItsLowerLeftWalk) {
         for (int facing : {0, 3, 4}) {
             customer.GetWalker().mFacing = facing;
             customer.Animate(true);
-            EXPECT_EQ(customer.GetSprite()->GetAnimation(), customer.GetWalkAnim(kAnimLl)) << c.frames;
+            EXPECT_EQ(customer.GetSprite()->GetAnimation(), customer.GetWalkAnim(kWalkLl)) << c.frames;
             EXPECT_EQ(customer.GetSprite()->GetFrame(), c.shown) << c.frames << " frames, facing " << facing;
             EXPECT_FALSE(customer.GetSprite()->mParams.mFlags & kDrawMirrorX);
         }
@@ -60,7 +60,7 @@ TEST_F(CustomerTest, AServedCustomerCarriesTheBoxBehindWhenWalkingAway) {
         customer.Animate(true);
         const std::shared_ptr<TAnimatedTexture>& shown = customer.GetSprite()->GetAnimation();
         if (c.facing == 4)
-            EXPECT_EQ(shown, customer.GetWalkAnim(kAnimUb));
+            EXPECT_EQ(shown, customer.GetWalkAnim(kWalkUb));
         else
             EXPECT_EQ(shown, c.carryUl ? customer.GetCarryAnimUl() : customer.GetCarryAnimLl()) << c.facing;
         EXPECT_EQ((customer.GetSprite()->mParams.mFlags & kDrawMirrorX) != 0, c.mirrored) << c.facing;

@@ -35,10 +35,10 @@ protected:
         mWorld->mProgress.Upgrade(kUpgradeWaterStation) = 1;
         mWorld->mProgress.Upgrade(kUpgradeGravelStation) = 1;
         mWorld->mGravelDispenser = FRGravelDispenser(mWorld.get());
-        mWorld->mGravelDispenser.SetPlacement(410.1f, 447, 10, 6, 11, 6, 2, 2);
+        mWorld->mGravelDispenser.SetFootprintPlacement(410.1f, 447, 10, 6);
         mWorld->mGravelDispenser.LayoutHotspots();
         mWorld->mWaterDispenser = FRWaterDispenser(mWorld.get());
-        mWorld->mWaterDispenser.SetPlacement(462.1f, 429, 9, 6, 10, 6, 2, 2);
+        mWorld->mWaterDispenser.SetFootprintPlacement(462.1f, 429, 9, 6);
         mWorld->mWaterDispenser.LayoutHotspots();
     }
     static TVec2 Corner(FRActor& station) {

@@ -39,8 +39,8 @@ TEST(AccessoryTables, EveryTypeHasItsPictureAndKindAndOthersNone) {
         {3, "accessories/collar_red", kSupplyRedCollar},
         {4, "accessories/collar_black", kSupplyBlackCollar},
         {5, "accessories/collar_blue", kSupplyBlueCollar},
-        {6, "accessories/NONE", kSupplySuperFishFood},
-        {-1, "accessories/NONE", kSupplySuperFishFood},
+        {6, "accessories/NONE", kNoSupply},
+        {-1, "accessories/NONE", kNoSupply},
     };
     for (const Case& c : cases) {
         EXPECT_STREQ(AccessoryImageName(c.type), c.image) << c.type;

@@ -12,7 +12,7 @@
 #include "engine/sound/tests/ogg_fixture.h"
 #include "game/actors/feeder_images.h"
 #include "game/actors/tests/world_fixture.h"
-#include "game/core/pet_name_list.h"
+#include "game/core/upgrade_image.h"
 
 #include <initializer_list>
 

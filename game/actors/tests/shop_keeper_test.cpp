@@ -4,6 +4,7 @@
 #include "engine/graphics/animated_sprite.h"
 #include "engine/graphics/animated_texture.h"
 #include "game/actors/bowl.h"
+#include "game/actors/facing_table.h"
 #include "game/actors/pet_accessory.h"
 #include "game/actors/shop_keeper.h"
 #include "game/actors/tests/fake_keeper_link.h"
@@ -257,14 +258,14 @@ TEST_F(KeeperTest, EndOfDayCheerHoldsTheApexWithSparklesOnce) {
 TEST_F(KeeperTest, FacingTableGivesSpriteMirrorAndHands) {
     struct Case {
         int facing;
-        KeeperSprite sprite;
+        int sprite;
         bool mirrored;
         TVec2 one, first, second;
     };
     const Case cases[] = {
-        {0, kSpriteLL, true, {-19, 8}, {31, -2}, {-21, 14}},   {1, kSpriteLF, false, {30, 9}, {37, 11}, {-37, 10}},
-        {2, kSpriteLL, false, {19, 8}, {21, 14}, {-31, -2}},   {3, kSpriteUL, false, {-24, 9}, {-30, 7}, {26, -9}},
-        {4, kSpriteUB, false, {-29, -1}, {-36, -4}, {37, -5}}, {5, kSpriteUL, true, {24, 9}, {-26, -9}, {30, 7}},
+        {0, kWalkLl, true, {-19, 8}, {31, -2}, {-21, 14}},   {1, kWalkLf, false, {30, 9}, {37, 11}, {-37, 10}},
+        {2, kWalkLl, false, {19, 8}, {21, 14}, {-31, -2}},   {3, kWalkUl, false, {-24, 9}, {-30, 7}, {26, -9}},
+        {4, kWalkUb, false, {-29, -1}, {-36, -4}, {37, -5}}, {5, kWalkUl, true, {24, 9}, {-26, -9}, {30, 7}},
     };
     for (const Case& c : cases) {
         const KeeperPose one = mKeeper.PoseOf(c.facing, 1), two = mKeeper.PoseOf(c.facing, 2);
@@ -282,7 +283,7 @@ TEST_F(KeeperTest, FacingTableGivesSpriteMirrorAndHands) {
         CopyAsset(stem + "_sheet.png");
     }
     mKeeper = FRShopKeeper(&mWorld->mFloor, mWorld.get(), 9.0f);
-    ASSERT_TRUE(mKeeper.GetCarryAnimation(1, kSpriteLL));
+    ASSERT_TRUE(mKeeper.GetCarryAnimation(1, kWalkLl));
     FRTool food(0, mWorld.get());
     ASSERT_TRUE(mKeeper.PickUp(&food, false));
     mKeeper.WalkTo(5, 1, false);  // to the right along the row: facing 5 or 0

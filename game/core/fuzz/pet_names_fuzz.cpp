@@ -2,6 +2,7 @@
 // name must stay one word (the week snapshot stores it as one), and never be empty.
 #include "engine/core/fuzz/fuzz_input.h"
 #include "game/core/pet_name_list.h"
+#include "game/core/word_list.h"
 
 #include <cstdlib>
 
@@ -13,11 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         const TString& name = names.At(i);
         if (name.IsEmpty())
             std::abort();
-        for (int c = 0; c < name.Length(); ++c) {
-            const unsigned char byte = static_cast<unsigned char>(name.CStr()[c]);
-            if (byte <= ' ' || byte > 127)
+        for (int c = 0; c < name.Length(); ++c)
+            if (IsWordSeparator(static_cast<uint8_t>(name.CStr()[c])))
                 std::abort();  // it would read back as more than one word
-        }
     }
     names.Pick(12345);
     return 0;

@@ -83,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         besideRun.back() = true;
     }
 
-    const size_t wanted = 1 + kPlayerFileWeeks;
+    const size_t wanted = 1 + kWeekCount;
     bool wholeFile = size <= 4096 && words.size() == 1 + wanted && words[0] == "ver030" && lastEnded;
     for (size_t place = 0; place < wanted; ++place) {
         const bool known = place == 0 ? recovered.weekKnown : recovered.known[place - 1];
@@ -130,7 +130,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             Fail("a whole file's week is not recovered", 0);
         PlayerFileData read;
         ReadPlayerFile("fuzz", &read);
-        for (int week = 0; week < kPlayerFileWeeks; ++week)
+        for (int week = 0; week < kWeekCount; ++week)
             if (!recovered.known[size_t(week)] || recovered.data.bestEarnings[size_t(week)] != read.bestEarnings[size_t(week)])
                 Fail("a whole file's value is not recovered", size_t(week) + 1);
     }

@@ -17,7 +17,7 @@ using PlayerFile = PlayerFolderTest;
 
 std::string ZerosAfter(int values) {
     std::string text;
-    for (int i = 0; i < kPlayerFileWeeks - values; ++i)
+    for (int i = 0; i < kWeekCount - values; ++i)
         text += "0 ";
     return text;
 }
@@ -104,7 +104,7 @@ TEST_F(PlayerFile, RecoveringADamagedFile) {
         std::vector<int> known;  // the weeks whose best day was recovered
     };
     std::vector<int> all;
-    for (int week = 1; week <= kPlayerFileWeeks; ++week)
+    for (int week = 1; week <= kWeekCount; ++week)
         all.push_back(week);
     auto allBut = [&all](std::vector<int> lost) {
         std::vector<int> weeks;
@@ -115,7 +115,7 @@ TEST_F(PlayerFile, RecoveringADamagedFile) {
     };
     // A byte changed in the tag, in week 1's value and in the empty weeks 20 and 40.
     std::string damaged = "ve\x11" "030 3 24' 370 418";
-    for (int week = 4; week <= kPlayerFileWeeks; ++week)
+    for (int week = 4; week <= kWeekCount; ++week)
         damaged += week == 20 ? " ?" : week == 40 ? " \x7f" : " 0";
     damaged += " ";
     const Case cases[] = {
@@ -152,7 +152,7 @@ TEST_F(PlayerFile, RecoveringADamagedFile) {
         EXPECT_EQ(recovered.weekKnown, c.weekKnown) << c.why;
         EXPECT_EQ(recovered.data.highestWeek, c.weekKnown ? 3 : 0) << c.why;
         std::vector<int> known;
-        for (int week = 1; week <= kPlayerFileWeeks; ++week)
+        for (int week = 1; week <= kWeekCount; ++week)
             if (recovered.known[size_t(week) - 1])
                 known.push_back(week);
         EXPECT_EQ(known, c.known) << c.why;

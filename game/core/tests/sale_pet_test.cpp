@@ -9,12 +9,15 @@
 #include "engine/sound/sound.h"
 #include "engine/sound/tests/ogg_fixture.h"
 #include "engine/ui/asset_loaders.h"
+#include "game/core/pet_name_list.h"
 #include "game/core/tests/built_world.h"
+#include "game/core/week_snapshot.h"
 #include "game/core/word_list.h"
 
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -497,6 +500,23 @@ TEST_F(PetTest, AKittenCrouchesFliesAndLandsAlongAHop) {
     EXPECT_NE(pup.GetWalker().GetCurrent(), -1);
 }
 
+TEST_F(PetTest, ANameListLineBecomesOneWordTheSnapshotReadsBackUpToByte255) {
+    // A blank inside a line, a byte above 0x7F and a NUL would each split or cut the stored word;
+    // a byte 255 ends the file.
+    const std::string text = std::string("Mr Tibbs\r\n\nRa\xe9l\nA") + '\0' + "B\n\r\nRex\n\xffZed\n";
+    std::ofstream(mRoot + "/user/names.txt", std::ios::binary) << text;
+    PetNameList names;
+    ASSERT_TRUE(names.Load(TString("user:names.txt")));
+    const char* const expected[] = {"Mr_Tibbs", "Ra_l", "A_B", "Rex"};
+    ASSERT_EQ(names.Count(), int(std::size(expected)));
+    for (int i = 0; i < names.Count(); ++i) {
+        EXPECT_STREQ(names.At(i).CStr(), expected[i]);
+        WordList words;
+        words.AddText(names.At(i).CStr());
+        EXPECT_EQ(words.Count(), 1u) << expected[i];
+    }
+}
+
 TEST_F(PetTest, AdoptablePetsDrawTheirLookAndName) {
     ShopWorld& w = *mWorld;
     struct Case {
@@ -560,11 +580,8 @@ TEST_F(PetTest, SnapshotRecordsReadBackWhatWasWritten) {
     const std::string text = SavedText(mRoot, [&](TFile* file) {
         for (const FRSalePet& pet : a.mSalePets)
             pet.Save(file);
-        for (const FRAdoptablePet& pet : a.mAdoptablePets)
-            pet.Save(file);
     });
     std::vector<int> counts;
-    std::vector<std::string> records;
     for (const FRSalePet& pet : a.mSalePets)
         counts.push_back(pet.GetCount());
     auto record = [](const FRAdoptablePet& p) -> std::string {
@@ -573,105 +590,51 @@ TEST_F(PetTest, SnapshotRecordsReadBackWhatWasWritten) {
                                Number(p.GetAdoptState()), p.GetName().CStr())
             .CStr();
     };
-    for (const FRAdoptablePet& pet : a.mAdoptablePets)
+    std::vector<std::string> records;
+    std::vector<SnapshotAdoptable> saved;
+    for (const FRAdoptablePet& pet : a.mAdoptablePets) {
         records.push_back(record(pet));
+        saved.push_back(pet.GetRecord());
+    }
 
     ShopWorld& b = Build(false, "6");
     WordList words = Words(text);
     for (FRSalePet& pet : b.mSalePets)
         pet.LoadStock(words);
-    for (FRAdoptablePet& pet : b.mAdoptablePets)
-        pet.Load(words);
     EXPECT_TRUE(words.IsEmpty());
     for (size_t i = 0; i < counts.size(); ++i)
         EXPECT_EQ(b.mSalePets[i].GetCount(), counts[i]) << i;
     for (size_t i = 0; i < records.size(); ++i) {
+        b.mAdoptablePets[i].SetRecord(saved[i]);
         EXPECT_EQ(record(b.mAdoptablePets[i]), records[i]) << i;
         EXPECT_EQ(b.mAdoptablePets[i].GetSprite()->mParams.mColor.g, b.mAdoptablePets[i].GetTint().g);
     }
 }
 
 TEST_F(PetTest, ANameIsWrittenAsOneWordThatIsNeverEmpty) {
-    struct NamedPet : FRAdoptablePet {
-        using FRAdoptablePet::FRAdoptablePet;
-        void Name(const char* name) { mName = name; }
-    };
     struct Case {
         const char* name;
         const char* written;
     };
-    const Case cases[] = {{"", "Ben"}, {"Mr Tibbs", "Mr_Tibbs"}, {"a\tb\nc", "a_b_c"}, {"Rex", "Rex"}};
+    const Case cases[] = {
+        {"", "Ben"}, {"Mr Tibbs", "Mr_Tibbs"}, {"a\tb\nc", "a_b_c"}, {"R\xe9x", "R_x"}, {"Rex", "Rex"}};
+    ShopWorld& w = Build(false, "5");
     for (const Case& c : cases) {
-        NamedPet pet(PetSpecies::kPuppy, mWorld.get());
-        pet.Name(c.name);
-        const std::string text = SavedText(mRoot, [&](TFile* file) {
-            pet.Save(file);
-            pet.Save(file);
-        });
-        WordList words = Words(text);
-        EXPECT_EQ(words.Count(), 14u) << "seven words a record: " << text;
-        FRAdoptablePet first(PetSpecies::kKitten, mWorld.get()), second(PetSpecies::kKitten, mWorld.get());
-        first.Load(words);
-        second.Load(words);
-        EXPECT_STREQ(first.GetName().CStr(), c.written);
-        EXPECT_STREQ(second.GetName().CStr(), c.written);
-        EXPECT_EQ(second.GetSpecies(), PetSpecies::kPuppy) << "the second record was not shifted";
-        EXPECT_EQ(second.GetScale(), pet.GetScale());
+        SnapshotAdoptable named = w.mAdoptablePets[0].GetRecord();
+        named.name = c.name;
+        w.mAdoptablePets[0].SetRecord(named);
+        WeekSnapshot read;
+        std::string why;
+        const std::string text = WeekSnapshotText(w);
+        ASSERT_TRUE(ParseWeekSnapshot(std::vector<uint8_t>(text.begin(), text.end()), &read, &why)) << why;
+        EXPECT_STREQ(read.adoptables[0].name.CStr(), c.written);
+        const SnapshotAdoptable next = w.mAdoptablePets[1].GetRecord();
+        EXPECT_EQ(read.adoptables[1].species, next.species) << "the next record was not shifted";
+        EXPECT_STREQ(read.adoptables[1].name.CStr(), next.name.CStr());
     }
 }
 
-TEST_F(PetTest, BadSnapshotWordsAreLoggedOnceAndTheValuesKept) {
-    struct Case {
-        const char* words;
-        const char* why;
-    };
-    const Case cases[] = {
-        {"x 3 0.5 0.5 0.75 1 Rex", "colour not a number"},
-        {"9 3 0.5 0.5 0.75 1 Rex", "colour out of range"},
-        {"0 7 0.5 0.5 0.75 1 Rex", "species out of range"},
-        {"0 3 nan 0.5 0.75 1 Rex", "tint not finite"},
-        {"0 3 0.5 1.5 0.75 1 Rex", "tint above 1"},
-        {"0 3 0.5 0.5 -0.1 1 Rex", "scale below 0"},
-        {"0 3 0.5 0.5 inf 1 Rex", "scale not finite"},
-        {"0 3 0.5 0.5 0.75 3 Rex", "state out of range"},
-        {"0 3x 0.5 0.5q 0.75 -1 Rex", "three bad words, one line"},
-    };
-    for (const Case& c : cases) {
-        FRAdoptablePet pet(PetSpecies::kPuppy, mWorld.get());
-        const FRAdoptablePet before = pet;
-        const int logged = CountLogged("FRAdoptablePet::Load");
-        WordList words = Words(std::string(c.words) + " 1");
-        pet.Load(words);
-        EXPECT_EQ(CountLogged("FRAdoptablePet::Load"), logged + 1) << c.why;
-        EXPECT_EQ(words.Count(), 1u) << "the record's seven words are taken: " << c.why;
-        EXPECT_STREQ(pet.GetName().CStr(), "Rex") << c.why;
-        // Each field is the good word or, where the word is bad, the value the pet had.
-        WordList fields = Words(c.words);
-        TString colour, species, green, blue, scale, state;
-        fields.Next(colour);
-        fields.Next(species);
-        fields.Next(green);
-        fields.Next(blue);
-        fields.Next(scale);
-        fields.Next(state);
-        auto expectInt = [&](const TString& word, int low, int high, int now, int was) {
-            const int v = word.ToInt();
-            const bool good = TString::Format("%d", v) == word && v >= low && v <= high;
-            EXPECT_EQ(now, good ? v : was) << c.why << " word " << word.CStr();
-        };
-        auto expectUnit = [&](const TString& word, float now, float was) {
-            char* end = nullptr;
-            const float v = std::strtof(word.CStr(), &end);
-            const bool good = *end == 0 && std::isfinite(v) && v >= 0 && v <= 1;
-            EXPECT_EQ(now, good ? v : was) << c.why << " word " << word.CStr();
-        };
-        expectInt(colour, 0, 4, Number(pet.GetColour()), Number(before.GetColour()));
-        expectInt(species, 0, 6, Number(pet.GetSpecies()), Number(before.GetSpecies()));
-        expectUnit(green, pet.GetTint().g, before.GetTint().g);
-        expectUnit(blue, pet.GetTint().b, before.GetTint().b);
-        expectUnit(scale, pet.GetScale(), before.GetScale());
-        expectInt(state, 0, 2, Number(pet.GetAdoptState()), Number(before.GetAdoptState()));
-    }
+TEST_F(PetTest, ABadStockWordKeepsTheCount) {
     FRSalePet& fish = mWorld->mSalePets[0] = FRSalePet(PetSpecies::kFish, PetColour::kRed, mWorld.get());
     fish.SetCount(4);
     for (const char* word : {"many", "5.5", ""}) {

@@ -6,6 +6,7 @@
 #include "engine/sound/sound_instance.h"
 #include "engine/sound/tests/ogg_fixture.h"
 #include "game/core/tests/built_world.h"
+#include "game/core/upgrade_image.h"
 
 #include <filesystem>
 #include <set>

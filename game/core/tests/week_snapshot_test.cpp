@@ -92,9 +92,8 @@ protected:
         w.mSalePets[3].SetCount(5);
         w.mSalePets[20].SetCount(0);
         w.mAdoptablePets[2].SetAdoptState(AdoptState::kStore);
-        WordList pepper;  // a blue puppy of its own tint, size and name
-        pepper.AddText("3 3 0.550000 0.400000 0.875000 0 Pepper");
-        w.mAdoptablePets[5].Load(pepper);
+        // A blue puppy of its own tint, size and name.
+        w.mAdoptablePets[5].SetRecord({3, 3, 0.55f, 0.4f, 0.875f, 0, TString("Pepper")});
         w.ChooseStorePet(StorePetKind::kPuppy);
     }
 
@@ -143,9 +142,7 @@ TEST_F(WeekSnapshotTest, ASavedWeekReadsBackExactly) {
 TEST_F(WeekSnapshotTest, ALongPetNameIsSavedWhole) {
     ShopWorld& w = Build(false, "77");
     const std::string name = "Bonn" + std::string(150, 'M') + "feedclean/pup";
-    WordList pet;
-    pet.AddText(("3 3 0.700000 1.000000 1.000000 0 " + name).c_str());
-    w.mAdoptablePets[5].Load(pet);
+    w.mAdoptablePets[5].SetRecord({3, 3, 0.7f, 1.0f, 1.0f, 0, TString(name.c_str())});
     ASSERT_TRUE(w.SaveWeekSnapshot(3));
     const std::string text = ReadText(SnapshotPath(3));
     EXPECT_EQ(Words(text).size(), size_t(kSnapshotWordCount));

@@ -17,10 +17,10 @@
 #include "game/actors/tool.h"
 #include "game/core/game_font.h"
 #include "game/core/game_mode.h"
-#include "game/core/pet_name_list.h"
 #include "game/core/shop_world.h"
 #include "game/core/sound_groups.h"
 #include "game/core/step_length.h"
+#include "game/core/upgrade_image.h"
 #include "game/core/usage_metrics.h"
 #include "game/screens/game_context.h"
 

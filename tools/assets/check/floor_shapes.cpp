@@ -7,8 +7,8 @@
 #include "engine/graphics/texture.h"
 #include "game/actors/pet_cage.h"
 #include "game/actors/sale_pet.h"
-#include "game/core/pet_name_list.h"
 #include "game/core/shop_world.h"
+#include "game/core/upgrade_image.h"
 
 #include <algorithm>
 #include <map>

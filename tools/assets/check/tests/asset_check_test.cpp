@@ -17,6 +17,7 @@
 #include <functional>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -434,6 +435,26 @@ TEST_F(GameAssetsTest, EveryPresentFileLoadsWithinItsLimits) {
     for (const std::string& name : report.missing)
         missing << name << "\n";
     std::printf("missing names listed in %s\n", TW_ASSET_MISSING_LIST);
+}
+
+// A screen script the inventory leaves out would never be checked: each one must be listed.
+TEST_F(GameAssetsTest, EveryScreenScriptIsInTheManifest) {
+    std::vector<AssetProblem> problems;
+    const std::vector<AssetEntry> entries =
+        ParseAssetManifest(ReadAll(TW_SOURCE_DIR "/tools/assets/manifest.txt"), &problems);
+    std::set<std::string> listed;
+    for (const AssetEntry& entry : entries)
+        if (entry.kind == "script")
+            listed.insert(entry.name);
+    int scripts = 0;
+    for (const fs::directory_entry& entry : fs::directory_iterator(TW_SOURCE_DIR "/assets/scripts")) {
+        if (entry.path().extension() != ".lua")
+            continue;
+        ++scripts;
+        const std::string name = "scripts/" + entry.path().filename().string();
+        EXPECT_TRUE(listed.count(name)) << name << " is missing from tools/assets/twassets/inventory.py";
+    }
+    EXPECT_GT(scripts, 20);
 }
 
 // Rules of the whole tree: lower-case names (lookups lower-case them, so "X.png" is never found on
