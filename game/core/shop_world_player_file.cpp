@@ -171,7 +171,7 @@ void ShopWorld::OpenSavedStory() {
     }
     // The game banks a best day only for a week the story reached, or the one it was playing: one
     // further on is damage, not a result. A week saved whole past the file's was reached.
-    for (int week = std::max({opened, newest, 0}) + 2; week <= kPlayerFileWeeks; ++week)
+    for (int week = std::max({opened, newest, 0}) + 2; week <= kWeekCount; ++week)
         mProgress.BestEarnings(week) = 0;
     // The weeks played whose best days the player file no longer holds.
     std::vector<int> lost;
