@@ -60,5 +60,5 @@ TString UpgradeImageName(UpgradeId id) {
         "food/cat_feeder04.png",  "food/sa_feeder04.png",   "food/sa_feeder04.png",    "food/cat_feeder04.png"};
     if (!IsUpgradeId(id))
         return TString();
-    return TString(kImages[id]);
+    return TString(kImages[Index(id)]);
 }

@@ -30,7 +30,7 @@ std::set<std::string> Offered(ShopCatalog& catalog) {
             names.insert(Name('s', k));
     for (UpgradeId u : kUpgradeIds)
         if (catalog.UpgradeEntry(u).mOffered)
-            names.insert(Name('u', u));
+            names.insert(Name('u', Number(u)));
     return names;
 }
 
