@@ -7,6 +7,7 @@
 #include "engine/core/prefs.h"
 #include "engine/online/qm_hiscores.h"
 #include "engine/script/lua_binding.h"
+#include "engine/script/script_number.h"
 #include "engine/sound/sound_manager.h"
 #include "engine/ui/modal_window.h"
 #include "engine/ui/window_manager.h"
@@ -17,9 +18,6 @@
 #include "game/core/popup_text.h"
 #include "game/core/sound_groups.h"
 #include "game/core/user_map.h"
-
-#include <climits>
-#include <cmath>
 
 const char* const kGameModeIds[4] = {"furrowdale_story", "furrowdale_challenge_easy", "furrowdale_challenge_medium",
                                      "furrowdale_challenge_hard"};
@@ -37,13 +35,6 @@ bool FitsTheRegistry(const TString& name) {
             return false;
     }
     return !name.IsEmpty();
-}
-
-bool ToInt(double value, int* out) {
-    if (!std::isfinite(value) || value <= double(INT_MIN) - 1 || value >= double(INT_MAX) + 1)
-        return false;
-    *out = int(value);  // truncation toward zero
-    return true;
 }
 
 // The Lua functions, in the order they are registered, each name beside its method: binding and
@@ -193,7 +184,8 @@ void GameContext::ToggleSoundMute() {
 
 void GameContext::SetCurrentGameMode(double mode) {
     int value = 0;
-    if (!ToInt(mode, &value) || value < kGameModeStory || value > kGameModeChallengeHard)
+    if (!ScriptNumberToInt(mode, &value, "GameContext::SetCurrentGameMode") || value < kGameModeStory ||
+        value > kGameModeChallengeHard)
         return;
     mGameMode = value;
     mHiscores->SetField(kHiscoreFieldMode, kGameModeIds[value]);
@@ -343,7 +335,7 @@ void GameContext::ReconcilePlayers() {
 
 void GameContext::SetCurrentUser(double index) {
     int value = 0;
-    if (ToInt(index, &value))
+    if (ScriptNumberToInt(index, &value, "GameContext::SetCurrentUser"))
         SelectUser(value);
 }
 
@@ -355,7 +347,7 @@ void GameContext::ChangeCurrentUserName(TString name) {
 
 void GameContext::DeleteUser(double index) {
     int value = 0;
-    if (!ToInt(index, &value) || value < 0 || value >= mPrefs->GetUserCount())
+    if (!ScriptNumberToInt(index, &value, "GameContext::DeleteUser") || value < 0 || value >= mPrefs->GetUserCount())
         return;
     if (UserMap* registry = UserMap::Get())
         registry->RemoveUser(GetUserName(value));
@@ -408,7 +400,8 @@ void GameContext::QuitToMainMenu() {
 
 void GameContext::EditUserName(double index, TString name) {
     int value = 0;
-    if (!ToInt(index, &value) || value < 0 || value >= mPrefs->GetUserCount())
+    if (!ScriptNumberToInt(index, &value, "GameContext::EditUserName") || value < 0 ||
+        value >= mPrefs->GetUserCount())
         return;
     if (!IsNameAcceptable(name, value, "EditUserName"))
         return;

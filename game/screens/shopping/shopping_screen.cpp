@@ -8,6 +8,7 @@
 #include "engine/graphics/sprite.h"
 #include "engine/graphics/texture.h"
 #include "engine/script/lua_binding.h"
+#include "engine/script/script_number.h"
 #include "engine/sound/sound.h"
 #include "engine/sound/sound_instance.h"
 #include "engine/ui/button.h"
@@ -223,11 +224,14 @@ void TShopping::Init(TWindowStyle*) {
 }
 
 void TShopping::LuaShowPage(double page) {
-    if (!(page >= 0.0 && page < double(kShopTabCount)) || page != double(int(page))) {
-        LogOnce("ShowPage: no page " + std::to_string(page));
+    int value = 0;
+    if (!ScriptNumberToInt(page, &value, "TShopping::LuaShowPage"))
+        return;
+    if (value < 0 || value >= kShopTabCount) {
+        LogOnce("ShowPage: no page " + std::to_string(value));
         return;
     }
-    ShowPage(int(page));
+    ShowPage(value);
 }
 
 TVec4 TShopping::PageTint(int page) {
