@@ -641,14 +641,16 @@ TEST_F(PetCageTest, CagesReadTheirWayFilesAndOnlyKittensHop) {
         WriteAsset(name, std::vector<uint8_t>(way.begin(), way.end()));
     struct Case {
         UpgradeId kind;
-        int nodes, hop;
+        int nodes;
+        HopKind hop;
     };
     const Case cases[] = {
-        {kUpgradeKittyPen, 3, 0},                              // the kitty pen keeps its hops
-        {kUpgradePuppyPen, 3, -1},                             // a puppy's hop is a plain walk
-        {kUpgradeHedgehogPen, 3, 0}, {kUpgradeHamsterPen, 3, 0},  // the hamster pen reads the hedgehog pen's file
-        {kUpgradeRabbitPen, 3, 0},                             // and so does the rabbit pen
-        {kUpgradeFishTank, 0, -1},                             // fish swim on lines: no file, no nodes, nothing logged
+        {kUpgradeKittyPen, 3, HopKind::kUp},    // the kitty pen keeps its hops
+        {kUpgradePuppyPen, 3, HopKind::kNone},  // a puppy's hop is a plain walk
+        {kUpgradeHedgehogPen, 3, HopKind::kUp},
+        {kUpgradeHamsterPen, 3, HopKind::kUp},  // the hamster pen reads the hedgehog pen's file
+        {kUpgradeRabbitPen, 3, HopKind::kUp},   // and so does the rabbit pen
+        {kUpgradeFishTank, 0, HopKind::kNone},  // fish swim on lines: no file, no nodes, nothing logged
     };
     for (const Case& c : cases) {
         FRPetCage cage = Cage(c.kind);
