@@ -162,19 +162,19 @@ std::shared_ptr<TTexture> TProgress::MakeTextTexture(const TString& text, int si
     if (!texture)
         return nullptr;
     texture->Clear();
-    // Two passes give the text on a clear background. Mode 1 copies the drawn colours into the
-    // texture; mode 4 turns the drawn coverage into its alpha and keeps those colours. Mode 4 alone
+    // Two passes give the text on a clear background. kKeepAlpha copies the drawn colours into the
+    // texture; kAlphaMask turns the drawn coverage into its alpha and keeps those colours. A mask alone
     // leaves the cleared texture's black under the coverage. The first pass draws on a fill of
     // the ink, so the letters' soft edges take the ink's colour and not what the screen held.
     // The box reaches down the frame, as a line taller than the box is not drawn. A pass whose
     // render target cannot begin is skipped.
     TRenderFacade* facade = TRenderFacade::Find();
     const TRect box(-size1.left, -size1.top, texture->GetWidth(), 600);
-    for (const int mode : {1, 4}) {
+    for (const TRenderTargetMode mode : {TRenderTargetMode::kKeepAlpha, TRenderTargetMode::kAlphaMask}) {
         if (!facade || !facade->BeginRenderTarget(texture, mode))
             continue;
         const bool opened = facade->Begin2d();
-        if (mode == 1)
+        if (mode == TRenderTargetMode::kKeepAlpha)
             facade->FillRect(TRect(0, 0, texture->GetWidth(), texture->GetHeight()),
                              TVec4(colour.r, colour.g, colour.b, 1.0f));
         block->Draw(box, 1.0f, 0.0f, 1.0f);

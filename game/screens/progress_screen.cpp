@@ -439,7 +439,7 @@ void TProgress::CaptureForWipe() {
         mCapture->Clear();
     TWindowManager* manager = TWindowManager::Get();
     TModalWindow* top = manager ? manager->GetTopModal() : nullptr;
-    if (top && facade && mCapture && facade->BeginRenderTarget(mCapture, 0)) {
+    if (top && facade && mCapture && facade->BeginRenderTarget(mCapture, TRenderTargetMode::kOpaque)) {
         top->DrawTree();
         facade->EndRenderTarget();
     }
