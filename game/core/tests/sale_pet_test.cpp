@@ -538,7 +538,7 @@ TEST_F(PetTest, AdoptablePetsDrawTheirLookAndName) {
 namespace {
 // Writes through the game's file layer into the user folder and reads the text back.
 std::string SavedText(const std::string& root, const std::function<void(TFile*)>& save) {
-    TFile* file = FileOpen("user:pets.dat", 3);
+    TFile* file = FileOpen("user:pets.dat", kFileWriteText);
     EXPECT_NE(file, nullptr);
     if (!file)
         return "";

@@ -219,7 +219,7 @@ TEST_F(ShopWorldTest, TheProgressRecordRoundTripsThroughTheWorld) {
     mWorld->SetUpgradeFlag(kUpgradeHedgehogUltraFeeder, true, false);
     mWorld->SetSupplyCount(kSupplyBirdSeed, 4, false);
     progress.BestEarnings(52) = 900;
-    TFile* file = FileOpen("user:progress.txt", 3);
+    TFile* file = FileOpen("user:progress.txt", kFileWriteText);
     ASSERT_NE(file, nullptr);
     progress.Save(file);
     FileClose(file);
