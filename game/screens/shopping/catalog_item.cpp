@@ -115,15 +115,15 @@ float CatalogItem::DefaultScale(int category, int index) {
         return 0.5f;
     }
     if (category == kPetKind) {
-        switch (index) {
-        case 2: case 3:
-            return 1.4f;
-        case 4:
+        switch (PetSpeciesFromNumber(index).value_or(PetSpecies::kAny)) {
+        case PetSpecies::kKitten:
+        case PetSpecies::kPuppy: return 1.4f;
+        case PetSpecies::kHamster:
             // The hamster's pictures are drawn at the size the card shows them: enlarged they
             // blur and reach the title.
             return 1.0f;
-        case 5: case 6:
-            return 1.6f;
+        case PetSpecies::kRabbit:
+        case PetSpecies::kHedgehog: return 1.6f;
         default:
             return 1.0f;
         }
