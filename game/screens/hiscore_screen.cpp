@@ -98,10 +98,19 @@ THiscore::THiscore() {
     if (manager && manager->GetScript())
         mScript = manager->GetScript()->GetState();
     if (mScript) {
-        BindLuaMember(mScript, kGetState, this, &THiscore::GetState);
+        BindLuaMember(mScript, kGetState, this, &THiscore::LuaGetState);
         BindLuaMember(mScript, kScoreAvailable, this, &THiscore::ScoreAvailable);
         BindLuaMember(mScript, kUpdateText, this, &THiscore::UpdateText);
         BindLuaFunction(mScript, kLaunchPrivacyPolicy, &LaunchPrivacyPolicy);
+        const std::pair<const char*, State> states[] = {{"kHiscoreLocal", kLocal},
+                                                        {"kHiscoreWaitTables", kWaitTables},
+                                                        {"kHiscoreWaitScores", kWaitScores},
+                                                        {"kHiscoreServer", kServer},
+                                                        {"kHiscoreError", kError}};
+        for (const auto& [name, state] : states) {
+            lua_pushnumber(mScript, int(state));
+            lua_setglobal(mScript, name);
+        }
     }
 }
 
@@ -161,7 +170,7 @@ void THiscore::PostInit(TWindowStyle* style) {
     TWindowManager::RunScript("UpdateButtons();");
 }
 
-int THiscore::GetState() { return mState; }
+int THiscore::LuaGetState() { return int(mState); }
 
 bool THiscore::ScoreAvailable() {
     TQmHiscores* hiscores = Hiscores();

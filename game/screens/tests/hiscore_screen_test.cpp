@@ -92,7 +92,7 @@ protected:
         }
         return true;
     }
-    bool WaitForState(THiscore* screen, int state) {
+    bool WaitForState(THiscore* screen, THiscore::State state) {
         return TickUntil([&] { screen->OnTick(); }, [&] { return screen->GetState() == state; });
     }
     THiscoreSubmit* Dialog() {
