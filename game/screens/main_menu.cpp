@@ -412,7 +412,7 @@ bool TMainMenu::OnMouseUp(const TPoint* point) {
     if (mIntroTime < kIntroEnd)
         return true;
     for (int i = 0; i < kButtonCount; ++i) {
-        if (!IsShown(i) || mButtons[size_t(i)].GetState() == 0)
+        if (!IsShown(i) || mButtons[size_t(i)].GetState() == ButtonState::kNormal)
             continue;
         mButtons[size_t(i)].PlayPressSound();
         TWindowManager* manager = TWindowManager::Get();

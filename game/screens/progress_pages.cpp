@@ -64,11 +64,12 @@ void DrawTexture(const std::shared_ptr<TTexture>& texture, const TVec2& at) {
 void TProgress::LoadButton(Button& button, const TVec2& position, const char* label) {
     TAssetMap& assets = mWorld->GetAssets();
     static const char* const kNames[] = {"buttons/continue2_n", "buttons/continue2_m", "buttons/continue2_d"};
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < kButtonStateCount; ++i)
         button.mTextures[i] = assets.GetTexture(TString(kNames[i]));
     button.mPosition = position;
-    const int w = button.mTextures[0] ? button.mTextures[0]->GetWidth() : 0;
-    const int h = button.mTextures[0] ? button.mTextures[0]->GetHeight() : 0;
+    const std::shared_ptr<TTexture>& normal = button.mTextures[Index(ButtonState::kNormal)];
+    const int w = normal ? normal->GetWidth() : 0;
+    const int h = normal ? normal->GetHeight() : 0;
     const int x = int(position.x), y = int(position.y);
     button.mHit = TRect(x - w / 2, y - h / 2, x - w / 2 + w, y - h / 2 + h);
     button.mLabel.reset(TTextBlock::Create(TString(), 200, 200, 0, TString(kGameFont), 22, kWhite));
@@ -338,11 +339,11 @@ void TProgress::AnimateSparkles() {
 }
 
 void TProgress::DrawButton(const Button& button) const {
-    DrawTexture(button.mTextures[button.mState], button.mPosition);
+    DrawTexture(button.mTextures[Index(button.mState)], button.mPosition);
     if (!button.mLabel)
         return;
     TRect rect = button.mLabelRect;
-    if (button.mState == 2)
+    if (button.mState == ButtonState::kHeld)
         rect = TRect(rect.left + int(kLabelOffset.x), rect.top + int(kLabelOffset.y), rect.right, rect.bottom);
     button.mLabel->Draw(rect, 1.0f, 0.0f, 1.0f);
 }

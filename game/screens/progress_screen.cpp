@@ -197,7 +197,7 @@ bool TProgress::OnTick() {
 
 void TProgress::UpdateHover() {
     for (Button& button : mButtons) {
-        const int state = !button.mHit.Contains(mMouse) ? 0 : mButtonHeld ? 2 : 1;
+        const ButtonState state = ButtonStateOf(button.mHit.Contains(mMouse), mButtonHeld);
         if (state != button.mState) {
             button.mState = state;
             RequestRedraw();
