@@ -6,6 +6,7 @@
 #include "engine/graphics/texture.h"
 #include "game/actors/customer.h"
 #include "game/actors/customer_anim_table.h"
+#include "game/actors/facing_table.h"
 #include "game/core/shop_world.h"
 
 #include <algorithm>
@@ -159,27 +160,27 @@ void FRCustomer::Animate(bool advance) {
         ShowAnim(mWalkAnims[kAnimLl], kStandingFrame, false);
         return;
     }
-    const int facing = mWalker.mFacing;
+    const Facing facing = FacingFromNumber(mWalker.mFacing).value_or(Facing::kRightUp);
     const bool carryLl = mServed && mCarryLl, carryUl = mServed && mCarryUl;
     const std::shared_ptr<TAnimatedTexture>* anim = &mWalkAnims[kAnimLl];
     bool mirrored = false, carrying = false;
     switch (facing) {
-    case 0:
+    case Facing::kRightDown:
         anim = carryLl ? &mCarryLl : &mWalkAnims[kAnimLl];
         mirrored = true;
         carrying = carryLl;
         break;
-    case 1: anim = &mWalkAnims[kAnimLf]; break;
-    case 2:
+    case Facing::kDown: anim = &mWalkAnims[kAnimLf]; break;
+    case Facing::kLeftDown:
         anim = carryLl ? &mCarryLl : &mWalkAnims[kAnimLl];
         carrying = carryLl;
         break;
-    case 3:
+    case Facing::kLeftUp:
         anim = carryUl ? &mCarryUl : &mWalkAnims[kAnimUl];
         carrying = carryUl;
         break;
-    case 4: anim = &mWalkAnims[kAnimUb]; break;
-    default:
+    case Facing::kUp: anim = &mWalkAnims[kAnimUb]; break;
+    case Facing::kRightUp:
         anim = carryUl ? &mCarryUl : &mWalkAnims[kAnimUl];
         mirrored = true;
         carrying = carryUl;
@@ -192,7 +193,10 @@ void FRCustomer::Animate(bool advance) {
     ShowAnim(*anim, frame, mirrored);
 }
 
-bool FRCustomer::IsBoxBehind() const { return mWalker.mFacing >= 3 && mWalker.mFacing <= 5; }
+bool FRCustomer::IsBoxBehind() const {
+    const std::optional<Facing> facing = FacingFromNumber(mWalker.mFacing);
+    return facing == Facing::kLeftUp || facing == Facing::kUp || facing == Facing::kRightUp;
+}
 
 bool FRCustomer::AreBubbleContentsShown() const {
     if (mMood > 200.0f && mPatience >= 1)

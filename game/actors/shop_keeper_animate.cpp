@@ -19,21 +19,25 @@ constexpr float kCarryScale[kPetSpeciesCount] = {1.0f, 0.75f, 1.0f, 1.0f, 1.0f, 
 
 }  // namespace
 
-KeeperPose FRShopKeeper::PoseOf(int facing, int handCount) const {
+KeeperPose FRShopKeeper::PoseOf(Facing facing, int handCount) const {
     // The mirrored facings take the stored offsets with x negated, first and second swapped.
     auto flip = [](const TVec2& v) { return TVec2(-v.x, v.y); };
     switch (facing) {
-    case 0:
+    case Facing::kRightDown:
         return {kSpriteLL, true, handCount == 1 ? flip(mCarry1Offsets[0]) : flip(mCarry2Offsets[1]),
                 flip(mCarry2Offsets[0])};
-    case 1: return {kSpriteLF, false, handCount == 1 ? mCarry1Offsets[1] : mCarry2Offsets[2], mCarry2Offsets[3]};
-    case 2: return {kSpriteLL, false, handCount == 1 ? mCarry1Offsets[0] : mCarry2Offsets[0], mCarry2Offsets[1]};
-    case 3: return {kSpriteUL, false, handCount == 1 ? mCarry1Offsets[2] : mCarry2Offsets[4], mCarry2Offsets[5]};
-    case 4: return {kSpriteUB, false, handCount == 1 ? mCarry1Offsets[3] : mCarry2Offsets[6], mCarry2Offsets[7]};
-    default:
-        return {kSpriteUL, true, handCount == 1 ? flip(mCarry1Offsets[2]) : flip(mCarry2Offsets[5]),
-                flip(mCarry2Offsets[4])};
+    case Facing::kDown:
+        return {kSpriteLF, false, handCount == 1 ? mCarry1Offsets[1] : mCarry2Offsets[2], mCarry2Offsets[3]};
+    case Facing::kLeftDown:
+        return {kSpriteLL, false, handCount == 1 ? mCarry1Offsets[0] : mCarry2Offsets[0], mCarry2Offsets[1]};
+    case Facing::kLeftUp:
+        return {kSpriteUL, false, handCount == 1 ? mCarry1Offsets[2] : mCarry2Offsets[4], mCarry2Offsets[5]};
+    case Facing::kUp:
+        return {kSpriteUB, false, handCount == 1 ? mCarry1Offsets[3] : mCarry2Offsets[6], mCarry2Offsets[7]};
+    case Facing::kRightUp: break;
     }
+    return {kSpriteUL, true, handCount == 1 ? flip(mCarry1Offsets[2]) : flip(mCarry2Offsets[5]),
+            flip(mCarry2Offsets[4])};
 }
 
 void FRShopKeeper::ShowFrame(const std::shared_ptr<TTexture>& texture, int frame) {
@@ -74,10 +78,10 @@ void FRShopKeeper::Update() {
     mIdleTicks = 0;
     mJumpOffset = TVec2();
     const int frame = int(mWalker.mWalked / (mHandCount > 0 ? 6.5f : 9.0f));
-    const int facing = wasBusy || standing ? 0 : mWalker.mFacing;
-    if (facing < 0 || facing > 5)
+    const std::optional<Facing> facing = wasBusy || standing ? Facing::kRightDown : FacingFromNumber(mWalker.mFacing);
+    if (!facing)
         return;
-    const KeeperPose pose = PoseOf(facing, mHandCount);
+    const KeeperPose pose = PoseOf(*facing, mHandCount);
     std::shared_ptr<TTexture> image = mAnimations[mOutfit][kFacings + pose.sprite];
     if (mHandCount == 1)
         image = mCarry1[pose.sprite];
