@@ -26,7 +26,7 @@ end
 -- A story game: the saved one when the player has one, else a new one. A story is played by a
 -- player: with none the player list opens first, and closing it without one starts nothing.
 function RunStoryMode()
-    SetCurrentGameMode(0)
+    SetCurrentGameMode(kGameModeStory)
     if GetNumUsers() == 0 then
         DoModal("scripts/chooseplayer.lua")
         if GetNumUsers() == 0 then
@@ -63,7 +63,7 @@ end
 -- A challenge: the shop reads the mode when it is built, so a challenge mode is set first; the
 -- difficulty panels then set the level.
 function RunChallengeMode()
-    SetCurrentGameMode(1)
+    SetCurrentGameMode(kGameModeChallengeEasy)
     RunPlayScreen("no")
 end
 

@@ -192,7 +192,7 @@ TRect TRenderFacade::GetClipRect() const {
     return mState->mClipStack.empty() ? TRect(0, 0, 0, 0) : mState->mClipStack.back();
 }
 
-bool TRenderFacade::BeginRenderTarget(const std::shared_ptr<TTexture>& texture, int mode) {
+bool TRenderFacade::BeginRenderTarget(const std::shared_ptr<TTexture>& texture, TRenderTargetMode mode) {
     if (!texture || texture->IsSimple())
         return false;
     if (mState->mDrawing || mState->mRenderTarget)

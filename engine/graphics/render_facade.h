@@ -6,6 +6,7 @@
 #include "engine/core/string.h"
 #include "engine/core/vec.h"
 #include "engine/graphics/blend_mode.h"
+#include "engine/graphics/render_target_mode.h"
 #include "engine/graphics/vertex_array.h"
 #include <cstdint>
 #include <functional>
@@ -67,7 +68,7 @@ public:
     void PopClipRect();
     TRect GetClipRect() const;
 
-    bool BeginRenderTarget(const std::shared_ptr<TTexture>& texture, int mode);
+    bool BeginRenderTarget(const std::shared_ptr<TTexture>& texture, TRenderTargetMode mode);
     void EndRenderTarget();
 
     // Receives a copy of the next finished frame; only a texture of the screen's size is taken.

@@ -7,6 +7,7 @@
 #include "engine/core/string.h"
 #include "engine/core/vec.h"
 #include "engine/graphics/blend_mode.h"
+#include "engine/graphics/render_target_mode.h"
 #include "engine/graphics/vertex_array.h"
 #include "platform/display/display_result.h"
 #include "platform/display/geometry.h"
@@ -45,7 +46,7 @@ struct TPlatformData {
     bool mLost = false;
     bool mReconfigureNotice = false;
     bool mZWrite = false, mZTest = false;
-    int mTargetMode = 0;
+    TRenderTargetMode mTargetMode = TRenderTargetMode::kOpaque;
     std::shared_ptr<TTexture> mTargetTexture;
     bool mFallbackTried = false;
     bool mFatal = false;
@@ -141,7 +142,7 @@ public:
     void SetClipRect(const TRect& rect);
 
     // ---- drawing into textures ----
-    bool BeginRenderTarget(const std::shared_ptr<TTexture>& texture, int mode);
+    bool BeginRenderTarget(const std::shared_ptr<TTexture>& texture, TRenderTargetMode mode);
     void EndRenderTarget();
 
     void SetOption(const TString& name, const TString& value);

@@ -151,7 +151,7 @@ void TRenderer::EndDraw(bool present) {
     std::shared_ptr<TTexture> capture = facade->GetCaptureTexture();
     if (capture) {
         facade->SetCaptureTexture(nullptr);
-        if (BeginRenderTarget(capture, 0))
+        if (BeginRenderTarget(capture, TRenderTargetMode::kOpaque))
             EndRenderTarget();
         else
             facade->SetCaptureTexture(capture);
@@ -224,7 +224,7 @@ void TRenderer::SetBlendMode(TBlendMode mode) {
     RenderDevice* dev = d.mDevice;
     if (!dev)
         return;
-    const bool mask = d.mTargetTexture && d.mTargetMode == 4;
+    const bool mask = d.mTargetTexture && d.mTargetMode == TRenderTargetMode::kAlphaMask;
     const auto blend = [&](BlendFactor source, BlendFactor dest, bool enable) {
         Check(dev->SetRenderState(RenderState::SourceBlend, uint32_t(source)));
         Check(dev->SetRenderState(RenderState::DestBlend, uint32_t(dest)));
@@ -257,7 +257,7 @@ void TRenderer::ApplyTextureStages() {
         return;
     const auto ts = [&](TextureStageState s, uint32_t v) { Check(dev->SetTextureStageState(0, s, v)); };
     const TBlendMode mode = d.mBlendMode;
-    const bool mask = d.mTargetTexture && d.mTargetMode == 4;
+    const bool mask = d.mTargetTexture && d.mTargetMode == TRenderTargetMode::kAlphaMask;
     const bool flatSubtract = mode == kBlendSubtractive && d.mNewSubtractive;
     Check(dev->SetRenderState(RenderState::TextureFactor, TPackedColor::FromRGBA(255, 255, 255, 255).GetValue()));
     if (!mask) {

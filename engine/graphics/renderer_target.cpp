@@ -53,7 +53,7 @@ void TRenderer::FillRect(const TRect& rect, const TVec4& colour, const std::shar
     TVec2 corners[4] = {TVec2(float(rect.left), float(rect.top)), TVec2(float(rect.right), float(rect.top)),
                         TVec2(float(rect.right), float(rect.bottom)), TVec2(float(rect.left), float(rect.bottom))};
     const TVec2 textureCorners[2] = {TVec2(0, 0), TVec2(1, 1)};
-    const bool mask = d.mTargetTexture && d.mTargetMode == 4;
+    const bool mask = d.mTargetTexture && d.mTargetMode == TRenderTargetMode::kAlphaMask;
     TLitVertex vertices[4];
     BuildQuad(TVec2(float(-d.mViewport.left), float(-d.mViewport.top)), vertices, corners, textureCorners, TMat3(),
               mask ? colour.a : 1.0f, colour);
@@ -94,7 +94,7 @@ void TRenderer::ColourFill(const TRect& rect, const TVec4& colour, const std::sh
     ReportOutOfVideoMemory(target->ColorFill(&fill, FillValue(target->FormatInfo(), colour)));
 }
 
-bool TRenderer::BeginRenderTarget(const std::shared_ptr<TTexture>& texture, int mode) {
+bool TRenderer::BeginRenderTarget(const std::shared_ptr<TTexture>& texture, TRenderTargetMode mode) {
     TPlatformData& d = *mData;
     if (!d.mDevice || d.mLost || !texture)
         return false;
@@ -113,13 +113,14 @@ bool TRenderer::BeginRenderTarget(const std::shared_ptr<TTexture>& texture, int 
     host.InvalidateWindows();
 
     const std::shared_ptr<Surface> surface = SurfaceOf(texture);
-    if ((mode == 2 || mode == 3) && surface && d.mDrawingSurface) {
+    if ((mode == TRenderTargetMode::kOverTexture || mode == TRenderTargetMode::kOverTextureToo) && surface &&
+        d.mDrawingSurface) {
         const Rect area{
             0, 0, std::min({texture->GetWidth(), d.mTargetRect.Width(), surface->Width(), d.mDrawingSurface->Width()}),
             std::min({texture->GetHeight(), d.mTargetRect.Height(), surface->Height(), d.mDrawingSurface->Height()})};
         if (!area.IsEmpty())
             ReportOutOfVideoMemory(d.mDrawingSurface->Blit(&area, surface.get(), &area, kBlitWait));
-    } else if (mode == 4) {
+    } else if (mode == TRenderTargetMode::kAlphaMask) {
         // A colour fill: no frame is open yet.
         ColourFill(TRect(0, 0, texture->GetWidth(), texture->GetHeight()), TVec4(0, 0, 0, 0), nullptr);
     }
@@ -158,12 +159,12 @@ void TRenderer::CopyTargetIntoTexture(const TRect& copy) {
     if (area.IsEmpty())
         return;
 
-    if (d.mTargetMode != 4) {
+    if (d.mTargetMode != TRenderTargetMode::kAlphaMask) {
         const DisplayResult r = surface->Blit(&area, drawing.get(), &area, kBlitWait);
         ReportOutOfVideoMemory(r);
         if (Failed(r))
             return;
-        if (d.mTargetMode == 1)
+        if (d.mTargetMode == TRenderTargetMode::kKeepAlpha)
             return;
         uint32_t* pixels = nullptr;
         int pitch = 0;
@@ -241,7 +242,7 @@ void TRenderer::CalibratePixelOffset() {
         FillRect(TRect(0, 0, 512, 512), TVec4(1, 0, 0, 1), target);
 
         bool drawn = false;
-        if (BeginRenderTarget(target, 0)) {
+        if (BeginRenderTarget(target, TRenderTargetMode::kOpaque)) {
             const bool opened = facade->Begin2d();
             SetFilter(0);
             for (int i = 0; i < 10; ++i) {

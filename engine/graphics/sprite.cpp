@@ -14,10 +14,6 @@ std::shared_ptr<TTexture> gHitTarget;
 
 void PublishCount() { SetGlobalSetting("current_sprite_count", TString::Format("%d", gLiveSprites)); }
 
-// The render-target mode in which a texel's alpha alone reaches the target, added up where
-// pictures overlap; sprite alpha and tint do not count.
-constexpr int kAlphaMaskTarget = 4;
-
 }  // namespace
 
 void TSprite::ClassId() {}
@@ -168,7 +164,9 @@ bool TSprite::HitTest(const TVec2& point, const DrawParams& parent, int threshol
     if (!gHitTarget)
         return false;
     TRenderFacade* facade = TRenderFacade::Get();
-    if (!facade->BeginRenderTarget(gHitTarget, kAlphaMaskTarget))
+    // A texel's alpha alone reaches the mask, added up where pictures overlap; sprite alpha and
+    // tint do not count.
+    if (!facade->BeginRenderTarget(gHitTarget, TRenderTargetMode::kAlphaMask))
         return false;
     facade->FillRect(TRect(1, 1, 2, 2), TVec4(0, 0, 0, 0));
     if (facade->Begin2d()) {

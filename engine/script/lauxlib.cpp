@@ -520,7 +520,7 @@ int luaL_loadfile(lua_State* L, const char* filename) {
     // The engine's file layer sets no errno for a name it does not find (not in a pack nor in
     // the asset map): without this a stale value ("Success") would be reported.
     errno = 0;
-    lf.file = FileOpen(filename, 1);
+    lf.file = FileOpen(filename, kFileReadText);
     if (lf.file == nullptr) {
         if (errno == 0)
             errno = ENOENT;
@@ -531,7 +531,7 @@ int luaL_loadfile(lua_State* L, const char* filename) {
     if (!(c >= 0 && (std::isspace(c) || std::isprint(c)))) {
         // Wide text and precompiled chunks are read as untranslated bytes.
         FileClose(lf.file);
-        lf.file = FileOpen(filename, 0);
+        lf.file = FileOpen(filename, kFileRead);
         if (lf.file == nullptr)
             return errfile(L, fnameindex);
     }

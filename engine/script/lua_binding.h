@@ -5,9 +5,9 @@
 #pragma once
 #include "engine/core/string.h"
 #include "engine/script/lua.h"
+#include "engine/script/script_number.h"
 
 #include <cstddef>
-#include <limits>
 #include <new>
 #include <tuple>
 #include <type_traits>
@@ -34,14 +34,13 @@ template <>
 struct LuaArgument<bool> {
     static bool Get(lua_State* L, int index) { return lua_toboolean(L, index) != 0; }
 };
-template <class T>
-struct LuaArgument<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
-    // Truncated toward zero; numbers outside the type's range read 0 rather than overflow.
-    static T Get(lua_State* L, int index) {
-        const lua_Number n = lua_tonumber(L, index);
-        if (!(n > lua_Number(std::numeric_limits<T>::min()) - 1 && n < lua_Number(std::numeric_limits<T>::max()) + 1))
-            return T(0);
-        return T(n);
+template <>
+struct LuaArgument<int> {
+    // Through the one checked conversion; a number it refuses reads 0, as a missing one does.
+    static int Get(lua_State* L, int index) {
+        int value = 0;
+        ScriptNumberToInt(lua_tonumber(L, index), &value, "LuaArgument<int>::Get");
+        return value;
     }
 };
 template <class T>

@@ -61,7 +61,7 @@ std::shared_ptr<TSound> TSound::Get(const TString& name, bool preload, int group
     std::shared_ptr<TSound> sound = Create(key);
     sound->mData->mFileName = fileName.CStr();
     sound->mData->mGroup = group;
-    TFile* file = FileOpen(fileName.CStr(), 0);
+    TFile* file = FileOpen(fileName.CStr(), kFileRead);
     if (!file) {
         LogPrintf("TSound::Get: OGG file not found: %s", fileName.CStr());
         return nullptr;

@@ -554,7 +554,7 @@ bool TQmMiniVecDraw::RunProbe(int* failures) {
         texture->Unlock();
         return true;
     };
-    if (!clearTop() || !facade->BeginRenderTarget(texture, 0))
+    if (!clearTop() || !facade->BeginRenderTarget(texture, TRenderTargetMode::kOpaque))
         return false;
     const bool opened = facade->Begin2d();
     facade->SetTexture(nullptr);

@@ -355,9 +355,9 @@ void TWindow::DispatchEvent(const TEvent* event, bool focusDone) {
 }
 
 int ResolveLayoutValue(int position, int extent, int size, bool alignPresent) {
-    if (position >= 106667)
+    if (position >= kLayoutFarFrom)
         return position + extent - kLayoutMax;
-    if (position > 40000)
+    if (position > kLayoutCentredAbove)
         return extent / 2 - size / 2 + (position - kLayoutCenter);
     if (position < 0 && !alignPresent)
         return extent + position;
@@ -365,7 +365,7 @@ int ResolveLayoutValue(int position, int extent, int size, bool alignPresent) {
 }
 
 void ResolveLayoutAxis(int& p, int& s, int extent, bool hasParent, bool centre, bool far, bool alignPresent) {
-    if (p < 40000 || p > 106666) {
+    if (p < kLayoutCentredAbove || p >= kLayoutFarFrom) {
         if (centre) {
             if (s == 0)
                 return;
@@ -379,7 +379,7 @@ void ResolveLayoutAxis(int& p, int& s, int extent, bool hasParent, bool centre, 
     if (!hasParent)
         return;
     auto margin = [&]() {
-        const int q = p >= 106667 ? p + extent - kLayoutMax : p - kLayoutCenter;
+        const int q = p >= kLayoutFarFrom ? p + extent - kLayoutMax : p - kLayoutCenter;
         if (q >= 0) {
             s = s + extent - 2 * q - kLayoutMax;
             p = 2 * q;
@@ -388,8 +388,8 @@ void ResolveLayoutAxis(int& p, int& s, int extent, bool hasParent, bool centre, 
             p = 0;
         }
     };
-    if (s > 80000) {
-        if (p > 40000) {
+    if (s > kLayoutCenter) {
+        if (p > kLayoutCentredAbove) {
             margin();
         } else {
             p = ResolveLayoutValue(p, extent, s, alignPresent);
@@ -399,9 +399,9 @@ void ResolveLayoutAxis(int& p, int& s, int extent, bool hasParent, bool centre, 
         p = ResolveLayoutValue(p, extent, s, alignPresent);
     } else {
         s = -s;
-        if (s <= 80000)
+        if (s <= kLayoutCenter)
             p = ResolveLayoutValue(p, extent, s, alignPresent) - s;
-        else if (p > 40000)
+        else if (p > kLayoutCentredAbove)
             margin();
     }
 }
@@ -414,12 +414,12 @@ void TWindow::ApplyLayout(TWindowStyle* style) {
     const int parentWidth = mParent ? mParent->GetWidth() : 0;
     const int parentHeight = mParent ? mParent->GetHeight() : 0;
     if (mParent) {
-        if ((w < 0 || x < 0 || w > 80000 || x > 40000) && parentWidth == 0)
+        if ((w < 0 || x < 0 || w > kLayoutCenter || x > kLayoutCentredAbove) && parentWidth == 0)
             return;
-        if ((h < 0 || y < 0 || h > 80000 || y > 40000) && parentHeight == 0)
+        if ((h < 0 || y < 0 || h > kLayoutCenter || y > kLayoutCentredAbove) && parentHeight == 0)
             return;
     }
-    if (((x > 40000 || x < 0) && w == 0) || ((y > 40000 || y < 0) && h == 0))
+    if (((x > kLayoutCentredAbove || x < 0) && w == 0) || ((y > kLayoutCentredAbove || y < 0) && h == 0))
         return;
     const int align = style->GetInt("align", -1);
     const bool alignPresent = align != -1;

@@ -27,9 +27,13 @@ constexpr uint32_t kWindowBeginsGroup = 0x8;
 constexpr uint32_t kWindowVisible = 0x100;
 constexpr uint32_t kWindowCovers = 0x800;
 
-// Layout values of descriptions: exact centring and the far edge.
+// Layout values of descriptions: exact centring and the far edge. A position above
+// kLayoutCentredAbove is counted from the centre, one from kLayoutFarFrom on from the far edge; a
+// size above kLayoutCenter reaches to the far edge.
 constexpr int kLayoutCenter = 80000;
 constexpr int kLayoutMax = 160000;
+constexpr int kLayoutCentredAbove = 40000;
+constexpr int kLayoutFarFrom = 106667;
 
 // Visits windows; Visit answers false to stop the walk.
 class TWindowSpider {

@@ -2,6 +2,7 @@
 #include "engine/ui/window_style.h"
 
 #include "engine/script/lua_binding.h"
+#include "engine/script/script_number.h"
 #include "engine/script/lua_object_wrapper.h"
 #include "engine/script/lua_stack_guard.h"
 #include "engine/script/script.h"
@@ -54,7 +55,11 @@ double TWindowStyle::GetNumber(const TString& key, double fallback) {
     return value;
 }
 
-int TWindowStyle::GetInt(const TString& key, int fallback) { return static_cast<int>(GetNumber(key, fallback)); }
+int TWindowStyle::GetInt(const TString& key, int fallback) {
+    int value = fallback;
+    ScriptNumberToInt(GetNumber(key, fallback), &value, "TWindowStyle::GetInt");
+    return value;
+}
 
 TString TWindowStyle::GetString(const TString& key, const TString& fallback) {
     if (!PushValue(key))

@@ -107,10 +107,9 @@ bool CageWayMap::LoadText(const std::string& text, const char* name, bool hops) 
     mRoute = std::move(route);
     // A partial last triple is dropped; a kind that names no jump is a plain move.
     for (size_t i = hopStart; hops && i + 3 <= tokens.size(); i += 3) {
-        const CageHop hop{std::atoi(tokens[i].c_str()), std::atoi(tokens[i + 1].c_str()),
-                          std::atoi(tokens[i + 2].c_str())};
-        if (hop.kind >= 0 && hop.kind <= 3)
-            mHops.push_back(hop);
+        const int kind = std::atoi(tokens[i + 2].c_str());
+        if (kind >= int(HopKind::kUp) && kind <= int(HopKind::kDownMirrored))
+            mHops.push_back({std::atoi(tokens[i].c_str()), std::atoi(tokens[i + 1].c_str()), HopKind(kind)});
     }
     return true;
 }
@@ -122,11 +121,11 @@ void CageWayMap::Clear() {
     mHops.clear();
 }
 
-int CageWayMap::FindHop(int from, int to) const {
+HopKind CageWayMap::FindHop(int from, int to) const {
     for (const CageHop& hop : mHops)
         if (hop.from == from && hop.to == to)
             return hop.kind;
-    return -1;
+    return HopKind::kNone;
 }
 
 int CageWayMap::RouteNext(int row, int column) const {
@@ -165,7 +164,7 @@ bool CageWalker::MoveTo(int node) {
     mMap->Free(mCurrent, this);
     mMap->Occupy(node, this);
     mTarget = node;
-    mHop = mMap->FindHop(mCurrent, node) >= 0;
+    mHop = mMap->FindHop(mCurrent, node) != HopKind::kNone;
     mDelta = mMap->GetPoint(node) - mMap->GetPoint(mCurrent);
     mElapsed = 0;
     const float speed = mSpeed * (mHop ? 3.0f : 1.0f);

@@ -13,10 +13,13 @@ class RandGenerator;
 }
 class CageWalker;
 
+// A hop's kind, numbered as the way file gives it; kNone is a plain move.
+enum class HopKind { kNone = -1, kUp, kUpMirrored, kDown, kDownMirrored };
+
 struct CageHop {
     int from = 0;
     int to = 0;
-    int kind = 0;  // 0 jump up, 1 jump up mirrored, 2 jump down, 3 jump down mirrored
+    HopKind kind = HopKind::kUp;
 };
 
 // Nodes, the next-node table between them, which walker holds each node, and the hops.
@@ -35,7 +38,7 @@ public:
     int GetCount() const { return int(mPoints.size()); }
     bool IsNode(int i) const { return i >= 0 && i < GetCount(); }
     TVec2 GetPoint(int i) const { return IsNode(i) ? mPoints[size_t(i)] : TVec2(); }
-    int FindHop(int from, int to) const;
+    HopKind FindHop(int from, int to) const;
     bool IsOccupied(int i) const { return IsNode(i) && mOccupants[size_t(i)] != nullptr; }
     CageWalker* GetOccupant(int i) const { return IsNode(i) ? mOccupants[size_t(i)] : nullptr; }
     // The next node from `row` towards `column`, -1 when either is not a node.

@@ -6,6 +6,7 @@
 #include "engine/graphics/texture.h"
 #include "game/actors/customer.h"
 #include "game/actors/customer_anim_table.h"
+#include "game/actors/facing_table.h"
 #include "game/core/shop_world.h"
 
 #include <algorithm>
@@ -172,7 +173,10 @@ void FRCustomer::Animate(bool advance) {
     ShowAnim(*anim, frame, image.mirrored);
 }
 
-bool FRCustomer::IsBoxBehind() const { return mWalker.mFacing >= 3 && mWalker.mFacing <= 5; }
+bool FRCustomer::IsBoxBehind() const {
+    const std::optional<Facing> facing = FacingFromNumber(mWalker.mFacing);
+    return facing == Facing::kLeftUp || facing == Facing::kUp || facing == Facing::kRightUp;
+}
 
 bool FRCustomer::AreBubbleContentsShown() const {
     if (mMood > 200.0f && mPatience >= 1)

@@ -3,10 +3,21 @@
 #include "engine/graphics/animated_sprite.h"
 #include "engine/graphics/animated_texture.h"
 
+FacingImage FacingImageOf(Facing facing) {
+    switch (facing) {
+    case Facing::kRightDown: return {kWalkLl, true};
+    case Facing::kDown: return {kWalkLf, false};
+    case Facing::kLeftDown: return {kWalkLl, false};
+    case Facing::kLeftUp: return {kWalkUl, false};
+    case Facing::kUp: return {kWalkUb, false};
+    case Facing::kRightUp: return {kWalkUl, true};
+    }
+    return {kWalkLf, false};
+}
+
 FacingImage FacingImageOf(int facing) {
-    static const FacingImage kTable[6] = {{kWalkLl, true},  {kWalkLf, false}, {kWalkLl, false},
-                                          {kWalkUl, false}, {kWalkUb, false}, {kWalkUl, true}};
-    return facing >= 0 && facing < 6 ? kTable[facing] : FacingImage{kWalkLf, false};
+    const std::optional<Facing> known = FacingFromNumber(facing);
+    return known ? FacingImageOf(*known) : FacingImage{kWalkLf, false};
 }
 
 int WalkFrame(int frame, const std::shared_ptr<TAnimatedTexture>& animation) {

@@ -2,6 +2,7 @@
 // upper left (ul) and upper back (ub); the right-hand facings mirror the left-hand pictures.
 #pragma once
 #include <memory>
+#include <optional>
 
 class TAnimatedSprite;
 class TAnimatedTexture;
@@ -18,7 +19,18 @@ struct FacingImage {
     bool mirrored;  // the sprite's horizontal flip
 };
 
-// Facing 0..5 (right-down, down, left-down, left-up, up, right-up); another facing shows lf.
+// A walker's facing, numbered as the floor walker keeps it (0..5).
+enum class Facing { kRightDown, kDown, kLeftDown, kLeftUp, kUp, kRightUp };
+
+// A walker's number as a facing; none outside 0..5.
+constexpr std::optional<Facing> FacingFromNumber(int number) {
+    if (number < int(Facing::kRightDown) || number > int(Facing::kRightUp))
+        return std::nullopt;
+    return static_cast<Facing>(number);
+}
+
+FacingImage FacingImageOf(Facing facing);
+// A walker's facing number; a number that is no facing shows lf.
 FacingImage FacingImageOf(int facing);
 
 // A walk frame within the animation: the frame wraps into the frame count, and an animation

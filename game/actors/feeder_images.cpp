@@ -50,7 +50,7 @@ FeederImages::FeederImages(ShopWorld* world) : mWorld(world) {
         mFull[set] = world->GetAssets().GetTexture(TString(kFullFeeders[set]));
 }
 
-int FeederImages::FeederSetOf(int cageKind) {
+int FeederImages::FeederSetOf(UpgradeId cageKind) {
     switch (cageKind) {
     case kUpgradeFishTank:
     case kUpgradeExoticFishTank:

@@ -3,6 +3,7 @@
 #pragma once
 #include "engine/core/rect.h"
 #include "engine/core/vec.h"
+#include "game/core/upgrade_ids.h"
 
 #include <memory>
 
@@ -17,7 +18,7 @@ public:
     explicit FeederImages(ShopWorld* world);
 
     // The gauge set of a cage kind: 0 fish, 1 bird, 2 cat, 3 dog, 4 small animal, 5 hedgehog.
-    static int FeederSetOf(int cageKind);
+    static int FeederSetOf(UpgradeId cageKind);
     // The two level pictures around a fill fraction and how far it lies from the lower one.
     static void LevelBlend(float fraction, int levels, int& upper, int& lower, float& blend);
 

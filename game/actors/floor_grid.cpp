@@ -212,7 +212,7 @@ void FloorGrid::ClearMarks() {
 }
 
 void FloorGrid::LoadLayout(const TString& fileName) {
-    TFile* file = FileOpen(fileName.CStr(), 1);
+    TFile* file = FileOpen(fileName.CStr(), kFileReadText);
     if (!file) {
         LogPrintf("FloorGrid::LoadLayout: %s %s; the floor has no obstacles from it", fileName.CStr(),
                   DescribeReadFailure(fileName).CStr());

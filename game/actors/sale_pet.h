@@ -31,6 +31,9 @@ float PetSpriteScale(PetSpecies species);
 
 class TTexture;
 
+// A kitten's jump along a hop: crouching (the walker waits), in the air, landing (it waits again).
+enum class JumpState { kNone, kCrouching, kInTheAir, kLanding };
+
 class FRSalePet : public FRActor {
 public:
     FRSalePet();
@@ -86,7 +89,7 @@ public:
     int GetFrameStep() const { return mFrameStep; }
     bool IsIdling() const { return mIdle; }
     int GetIdleCountdown() const { return mIdleCountdown; }
-    int GetJumpState() const { return mJumpState; }
+    JumpState GetJumpState() const { return mJumpState; }
     TVec2 GetSwimDirection() const { return TVec2(mDrift.x, mDrift.y); }
     const CageWalker& GetWalker() const { return mWalker; }
 
@@ -130,8 +133,8 @@ protected:
     bool mIdle = false;
     int mIdleCountdown = 0;
     std::shared_ptr<TAnimatedTexture> mIdleAnims[4];
-    int mJumpState = 0;
-    int mJumpKind = -1;
+    JumpState mJumpState = JumpState::kNone;
+    HopKind mJumpKind = HopKind::kNone;
     std::shared_ptr<TAnimatedTexture> mJumpDown;
     std::shared_ptr<TAnimatedTexture> mJumpUp;
     CageWalker mWalker;

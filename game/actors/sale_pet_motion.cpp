@@ -148,16 +148,16 @@ void FRSalePet::ResetIdleAndJump() {
     mIdleCountdown = ResetIdleTimer();
     mFrame = 0;
     mFrameStep = 1;
-    mJumpState = 0;
-    mJumpKind = -1;
+    mJumpState = JumpState::kNone;
+    mJumpKind = HopKind::kNone;
 }
 
 void FRSalePet::UpdateIdle() {
-    if (mJumpState != 1 && mJumpState != 3)
+    if (mJumpState != JumpState::kCrouching && mJumpState != JumpState::kLanding)
         mWalker.Advance(1.0f);
     if (mIdleCountdown > 0)
         --mIdleCountdown;
-    if (mWalker.IsDone() && mJumpState == 0) {
+    if (mWalker.IsDone() && mJumpState == JumpState::kNone) {
         if (mIdle) {
             if (mUpdates % 5 == 0) {
                 if (mFrame == 0 && mFrameStep < 0) {
@@ -177,11 +177,12 @@ void FRSalePet::UpdateIdle() {
         } else if (mIdleCountdown > 0) {
             if (HasWayMap() && mWorld)
                 mWalker.ChooseNext(mWorld->GetRandom());
-            const int hop = HasWayMap() ? mWalker.GetMap()->FindHop(mWalker.GetCurrent(), mWalker.GetTarget()) : -1;
+            const HopKind hop =
+                HasWayMap() ? mWalker.GetMap()->FindHop(mWalker.GetCurrent(), mWalker.GetTarget()) : HopKind::kNone;
             // Only kittens have jump pictures; any other hop is walked like a plain move.
-            mJumpKind = mSpecies == PetSpecies::kKitten && hop >= 0 && hop <= 3 ? hop : -1;
-            if (mJumpKind >= 0)
-                mJumpState = 1;
+            mJumpKind = mSpecies == PetSpecies::kKitten ? hop : HopKind::kNone;
+            if (mJumpKind != HopKind::kNone)
+                mJumpState = JumpState::kCrouching;
             mFrame = 0;
         } else {
             mIdleCountdown = mCage && mCage->NeedsCareSoon() ? ResetIdleTimerShort() : ResetIdleTimer();
@@ -213,28 +214,28 @@ void FRSalePet::ShowFacing(const std::shared_ptr<TAnimatedTexture>* set, int fac
 }
 
 void FRSalePet::UpdateJump() {
-    const bool up = mJumpKind == 0 || mJumpKind == 1;
+    const bool up = mJumpKind == HopKind::kUp || mJumpKind == HopKind::kUpMirrored;
     const std::shared_ptr<TAnimatedTexture>& shown = up ? mJumpUp : mJumpDown;
     mFrame = Wrap(mFrame, mJumpUp);
-    ShowFrame(shown, mFrame, mJumpKind == 1 || mJumpKind == 3);
+    ShowFrame(shown, mFrame, mJumpKind == HopKind::kUpMirrored || mJumpKind == HopKind::kDownMirrored);
     const int count = FrameCount(shown);
     switch (mJumpState) {
-    case 1:
+    case JumpState::kCrouching:
         if (mUpdates % 5 == 0)
             mFrame = count > 0 ? (mFrame + 1) % unsigned(count) : 0u;
         // Without jump pictures the crouch has no frames to count through: take off at once.
         if (mFrame >= 5 || count == 0)
-            mJumpState = 2;
+            mJumpState = JumpState::kInTheAir;
         break;
-    case 2:
+    case JumpState::kInTheAir:
         mFrame = unsigned(int(mWalker.GetProgress() * 5.0f + 5.0f));
         if (mWalker.IsDone())
-            mJumpState = 3;
+            mJumpState = JumpState::kLanding;
         break;
-    case 3:
+    case JumpState::kLanding:
         if (mUpdates % 5 == 0) {
             if (mFrame == 0) {
-                mJumpState = 0;
+                mJumpState = JumpState::kNone;
                 mFrame = 0;
             } else {
                 mFrame = count > 0 ? (mFrame + 1) % unsigned(count) : 0u;
@@ -259,7 +260,7 @@ void FRSalePet::UpdateAnimation() {
         return;
     }
     mSprite->mParams.mFlags &= ~kDrawMirrorX;
-    if (mSpecies == PetSpecies::kKitten && (mJumpState > 0 || (!mIdle && mJumpKind >= 0)) && mJumpKind >= 0) {
+    if (mSpecies == PetSpecies::kKitten && mJumpKind != HopKind::kNone && (mJumpState != JumpState::kNone || !mIdle)) {
         UpdateJump();
         return;
     }

@@ -3,6 +3,7 @@
 // walking and carrying by facing), speaks short lines and draws itself with what it carries.
 #pragma once
 #include "engine/core/vec.h"
+#include "game/actors/facing_table.h"
 #include "game/actors/keeper_shop_link.h"
 #include "game/actors/tile_actor.h"
 
@@ -76,8 +77,8 @@ public:
     void UpdateCheer();
     void StopVoice();
 
-    // The sprite, mirroring and hand points of a facing 0..5 with one or two hands.
-    KeeperPose PoseOf(int facing, int handCount) const;
+    // The sprite, mirroring and hand points of a facing with one or two hands.
+    KeeperPose PoseOf(Facing facing, int handCount) const;
 
     // State read by the world, the draw and the tests.
     int GetAction() const { return mAction; }

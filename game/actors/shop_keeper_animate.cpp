@@ -20,7 +20,7 @@ constexpr float kCarryScale[kPetSpeciesCount] = {1.0f, 0.75f, 1.0f, 1.0f, 1.0f, 
 
 }  // namespace
 
-KeeperPose FRShopKeeper::PoseOf(int facing, int handCount) const {
+KeeperPose FRShopKeeper::PoseOf(Facing facing, int handCount) const {
     const FacingImage image = FacingImageOf(facing);
     // The offsets are stored for the unmirrored pictures, one hand's and two hands' by picture; a
     // mirrored facing takes them with x negated, first and second swapped.
@@ -70,10 +70,10 @@ void FRShopKeeper::Update() {
     mIdleTicks = 0;
     mJumpOffset = TVec2();
     const int frame = int(mWalker.mWalked / (mHandCount > 0 ? 6.5f : 9.0f));
-    const int facing = wasBusy || standing ? 0 : mWalker.mFacing;
-    if (facing < 0 || facing > 5)
+    const std::optional<Facing> facing = wasBusy || standing ? Facing::kRightDown : FacingFromNumber(mWalker.mFacing);
+    if (!facing)
         return;
-    const KeeperPose pose = PoseOf(facing, mHandCount);
+    const KeeperPose pose = PoseOf(*facing, mHandCount);
     std::shared_ptr<TTexture> image = mAnimations[mOutfit][kFacings + pose.sprite];
     if (mHandCount == 1)
         image = mCarry1[pose.sprite];

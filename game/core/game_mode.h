@@ -6,6 +6,11 @@
 #include <functional>
 #include <vector>
 
+// The game modes, numbered as the high-score fields and the scripts (kGameModeStory ..) number them.
+enum class GameMode { kStory, kChallengeEasy, kChallengeMedium, kChallengeHard };
+constexpr int kGameModeCount = 4;
+constexpr int Number(GameMode mode) { return static_cast<int>(mode); }
+
 bool IsChallengeModeActive();
 // A challenge day is lost at this many walk-outs; the HUD shows a token for each one left.
 constexpr int kChallengeWalkOutLimit = 5;

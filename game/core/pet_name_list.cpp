@@ -7,7 +7,7 @@
 #include <string>
 
 bool PetNameList::Load(const TString& fileName) {
-    TFile* file = FileOpen(fileName.CStr(), 1);
+    TFile* file = FileOpen(fileName.CStr(), kFileReadText);
     if (!file) {
         LogPrintf("PetNameList::Load: %s %s; new pets have no names", fileName.CStr(),
                   DescribeReadFailure(fileName).CStr());

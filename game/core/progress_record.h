@@ -25,7 +25,7 @@ public:
 
     int32_t& At(int index) { return mValues[index]; }
     int32_t At(int index) const { return mValues[index]; }
-    int32_t& Upgrade(UpgradeId id) { return mValues[kFirstUpgrade + id]; }
+    int32_t& Upgrade(UpgradeId id) { return mValues[kFirstUpgrade + Number(id)]; }
     int32_t& Supply(int kind) { return mValues[kFirstSupply + kind]; }
     int32_t& BestEarnings(int week) { return mValues[kFirstBestEarnings - 1 + week]; }
 

@@ -71,7 +71,7 @@ ShopCatalog::ShopCatalog(ShopWorld* world) : mWorld(world) {
         CatalogEntry& entry = UpgradeEntry(id);
         entry.mCount = 1;
         entry.mUnlimited = entry.mSeen = entry.mOffered = false;
-        entry.mUnlockWeek = kUpgradeUnlockWeeks[id];
+        entry.mUnlockWeek = kUpgradeUnlockWeeks[Index(id)];
     }
     for (int slot = 0; slot < kAdoptableEntries; ++slot) {
         CatalogEntry& entry = mEntries[kAdoptableBase + slot];
@@ -106,7 +106,7 @@ CatalogEntry& ShopCatalog::SupplyEntry(int kind) {
 CatalogEntry& ShopCatalog::UpgradeEntry(UpgradeId id) {
     if (!IsUpgradeId(id))
         return Scratch("UpgradeEntry", Number(id), 0);
-    return mEntries[kUpgradeBase + id];
+    return mEntries[kUpgradeBase + Number(id)];
 }
 
 CatalogEntry& ShopCatalog::AdoptableEntry(int slot) { return mEntries[kAdoptableBase + (slot & 15)]; }
@@ -194,7 +194,7 @@ bool ShopCatalog::IsSupplyUnlocked(int kind) const {
 }
 
 bool ShopCatalog::IsUpgradeUnlocked(UpgradeId id) const {
-    if (!IsUpgradeId(id) || !mWorld || !PassesWeek(mEntries[kUpgradeBase + id].mUnlockWeek))
+    if (!IsUpgradeId(id) || !mWorld || !PassesWeek(mEntries[kUpgradeBase + Number(id)].mUnlockWeek))
         return false;
     const ShopWorld& w = *mWorld;
     switch (id) {

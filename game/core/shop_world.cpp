@@ -57,7 +57,7 @@ ShopWorld::~ShopWorld() {
 }
 
 bool ShopWorld::HasUpgrade(UpgradeId id) const {
-    return IsUpgradeId(id) && mProgress.At(ProgressRecord::kFirstUpgrade + id) != 0;
+    return IsUpgradeId(id) && mProgress.At(ProgressRecord::kFirstUpgrade + Number(id)) != 0;
 }
 
 bool ShopWorld::HasSupply(int kind) const {

@@ -41,6 +41,7 @@
 
 #include "game/actors/passerby.h"
 #include "game/core/calendar.h"
+#include "game/core/cursor_state.h"
 #include "game/core/effect_pool.h"
 #include "game/core/floor_overlays.h"
 #include "game/core/game_mode.h"
@@ -514,7 +515,7 @@ public:
     void PickAt(bool down);
     bool ClickObject(const TPoint& point, const DrawParams& params, int threshold, int value);
     void OnMouseMove(const TPoint& point);
-    int UpdateCursor();
+    CursorState UpdateCursor();
     // A screen point on the floor: less the view, truncated.
     TVec2 FloorPoint(const TPoint& point) const;
 
@@ -582,7 +583,7 @@ public:
     FRActor* mDragged = nullptr;
     bool mMopInHand = false;
     bool mMouseDown = false;
-    int mCursorState = -1;  // the cursor last set, -1 none yet
+    CursorState mCursorState = CursorState::kNotSet;       // the cursor last set
     std::vector<std::shared_ptr<TTextBlock>> mTaskLabels;  // "1", "2" ... over the keeper's targets
     bool mTooManyTasks = false;
     FRAntagonist mAntagonist;

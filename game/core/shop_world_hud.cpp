@@ -16,7 +16,6 @@ constexpr float kBannerPhaseA = 0.6f;
 constexpr float kBannerFade = 0.6f;
 constexpr int kBannerWidth = 512, kBannerHeight = 256;
 constexpr int kNewLabelWidth = 64, kNewLabelHeight = 64;
-constexpr int kTargetAlphaMask = 4;  // the drawn picture's alpha becomes the target's
 constexpr int kContinuePromptX = 470, kContinuePromptY = 575;
 
 // A timer stepped by 0.02 that would stop a float's leftover short of 0 ends at 0.
@@ -33,7 +32,7 @@ std::shared_ptr<TTexture> RenderText(TTextBlock* block, const TRect& rect, int w
         return nullptr;
     texture->Clear();
     TRenderFacade* facade = TRenderFacade::Find();
-    if (picture && facade && facade->BeginRenderTarget(texture, 0)) {
+    if (picture && facade && facade->BeginRenderTarget(texture, TRenderTargetMode::kOpaque)) {
         const bool opened = facade->Begin2d();
         picture->DrawAt(float(width) * 0.5f, float(height) * 0.5f, 1.0f, 1.0f, 0.0f, 0);
         if (opened)
@@ -48,7 +47,7 @@ std::shared_ptr<TTexture> RenderText(TTextBlock* block, const TRect& rect, int w
     }
     // A picture drawn into a target comes out opaque: the label would show as a pale square over
     // the tabs and cards. Its own shape gives the texture back its transparency.
-    if (picture && picture->HasAlpha() && facade && facade->BeginRenderTarget(texture, kTargetAlphaMask)) {
+    if (picture && picture->HasAlpha() && facade && facade->BeginRenderTarget(texture, TRenderTargetMode::kAlphaMask)) {
         if (facade->Begin2d()) {
             picture->DrawAt(float(width) * 0.5f, float(height) * 0.5f, 1.0f, 1.0f, 0.0f, 0);
             facade->End2d();

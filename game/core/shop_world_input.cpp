@@ -14,7 +14,7 @@
 
 namespace {
 
-// Cursor images in the world's cursor table and their hot spots, by cursor state 0..4.
+// Cursor images in the world's cursor table and their hot spots, by cursor state kArrow..kGrab.
 struct CursorLook {
     int image;
     int hotX, hotY;
@@ -425,21 +425,22 @@ bool ShopWorld::IsCarriable(const FRActor* actor) const {
                      actor->GetKind() == ActorKind::EscapedPet);
 }
 
-int ShopWorld::UpdateCursor() {
-    int state = 0;
+CursorState ShopWorld::UpdateCursor() {
+    using enum CursorState;
+    CursorState state = kArrow;
     if (IsDayFinished())
-        state = 0;
+        state = kArrow;
     else if (mMopInHand || mCleanBot.IsCarried() || mDragged || (mCurrentEscapee >= 0 && mCurrentEscapee < 4))
-        state = 4;
+        state = kGrab;
     else if (!mFocusActor)
-        state = 0;
+        state = kArrow;
     else if (IsCarriable(mFocusActor))
-        state = mMouseDown ? 4 : 3;
+        state = mMouseDown ? kGrab : kOpenHand;
     else
-        state = mMouseDown ? 2 : 1;
+        state = mMouseDown ? kClickDown : kClick;
     if (state != mCursorState) {
         mCursorState = state;
-        const CursorLook& look = kCursorLooks[state];
+        const CursorLook& look = kCursorLooks[static_cast<size_t>(state)];
         if (TApplication* application = TApplication::Get())
             if (const std::shared_ptr<TTexture>& image = mCursors[look.image])
                 application->SetCursor(image, look.hotX, look.hotY, false);

@@ -155,7 +155,7 @@ TString ShopWorld::SupplyName(int kind) {
     return kind >= 0 && kind < kSupplyCount ? TString(kSupplyNames[kind]) : TString();
 }
 
-TString ShopWorld::UpgradeName(UpgradeId id) { return IsUpgradeId(id) ? TString(kUpgradeNames[id]) : TString(); }
+TString ShopWorld::UpgradeName(UpgradeId id) { return IsUpgradeId(id) ? TString(kUpgradeNames[Index(id)]) : TString(); }
 
 CustomerType ShopWorld::CustomerTypeFromName(const TString& name) {
     static const char* const kTypes[kCustomerTypes] = {"man",     "woman",  "businessman", "girl",

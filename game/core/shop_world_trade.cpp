@@ -37,7 +37,7 @@ const int kUpgradePrices[kUpgradeCount] = {
 };
 
 // The two supplies that come with each cage or pen, upgrades kUpgradeFishTank..kUpgradeRabbitPen.
-const int kCageSupplies[kUpgradeRabbitPen + 1][2] = {
+const int kCageSupplies[Index(kUpgradeRabbitPen) + 1][2] = {
     {kSupplyFishFood, kSupplyVacuumPump}, {kSupplyFishFood, kSupplyVacuumPump}, {kSupplyBirdSeed, kSupplyNewspaper},
     {kSupplyBirdSeed, kSupplyNewspaper},  {kSupplySmallFood, kSupplyShavings},  {kSupplyDogFood, kSupplyNewspaper},
     {kSupplyCatFood, kSupplyKittyLitter}, {kSupplyCatFood, kSupplyShavings},    {kSupplySmallFood, kSupplyShavings}};
@@ -115,7 +115,7 @@ int PetCostToShop(PetSpecies species, PetColour colour) {
 
 int SupplyCostToShop(int kind) { return kind >= 0 && kind < kSupplyCount ? kSupplyPrices[kind] : 0; }
 
-int UpgradeCostToShop(UpgradeId id) { return IsUpgradeId(id) ? kUpgradePrices[id] : 0; }
+int UpgradeCostToShop(UpgradeId id) { return IsUpgradeId(id) ? kUpgradePrices[Index(id)] : 0; }
 
 void ShopWorld::AddCash(int amount) {
     int32_t& cash = mProgress.At(ProgressRecord::kCash);
@@ -247,7 +247,7 @@ int ShopWorld::BuySupply(int kind) {
 int ShopWorld::BuyUpgrade(UpgradeId id) {
     if (IsOutOfTable("BuyUpgrade", "upgrade", Number(id), kUpgradeCount))
         return kTradeUnavailable;
-    const int price = kUpgradePrices[id];
+    const int price = kUpgradePrices[Index(id)];
     const int paid = PayForPurchase(*this, price, HasUpgrade(id), mCatalog.UpgradeEntry(id).IsAvailable(),
                                     mCatalog.IsUpgradeUnlocked(id));
     if (paid != kTradeDone)
@@ -279,7 +279,7 @@ void ShopWorld::SetUpgradeFlag(UpgradeId id, bool owned, bool announce) {
     mCatalog.UpgradeEntry(id).mCount = owned ? 0 : 1;
     // A cage brings its supplies; a supply already held stays, also when the cage goes.
     if (id <= kUpgradeRabbitPen)
-        for (int supply : kCageSupplies[id])
+        for (int supply : kCageSupplies[Index(id)])
             if (mProgress.Supply(supply) == 0)
                 SetSupplyCount(supply, owned ? 1 : 0, announce);
     ApplyUpgradeEffects();

@@ -5,11 +5,12 @@
 #include "game/core/season.h"
 
 #include <array>
+#include <cstddef>
 #include <optional>
 
-// Enumerators keep their names as constants so that tables indexed by id read as before; a bare
-// number is no id.
-enum UpgradeId : int {
+// Scoped, so that no id turns into a number unasked (Number does it, Index for tables); the
+// enumerators stay in reach under their own names.
+enum class UpgradeId : int {
     // No upgrade: a cage of no kind, a station without one, a cage without feeders.
     kNoUpgrade = -1,
     kUpgradeFishTank,
@@ -53,11 +54,15 @@ enum UpgradeId : int {
     kUpgradeRabbitUltraFeeder,
     kUpgradeHedgehogUltraFeeder,
 };
+using enum UpgradeId;
 
 constexpr int kUpgradeCount = 40;
 
 // The number a file, a card or a log line gives the id.
 constexpr int Number(UpgradeId id) { return static_cast<int>(id); }
+
+// The id's place in a table of all upgrades (the id is one: not kNoUpgrade).
+constexpr size_t Index(UpgradeId id) { return static_cast<size_t>(id); }
 
 // A stored number as an upgrade; none outside 0..39.
 constexpr std::optional<UpgradeId> UpgradeIdFromNumber(int number) {

@@ -16,5 +16,5 @@ TString UpgradeImageName(UpgradeId id) {
         kCatFeederFull,           kSmallFeederFull,         kSmallFeederFull,          kCatFeederFull};
     if (!IsUpgradeId(id))
         return TString();
-    return TString(kImages[id]);
+    return TString(kImages[Index(id)]);
 }

@@ -147,16 +147,15 @@ bool UsageMetrics::WriteSessionData() {
 bool UsageMetrics::WriteLevelCompleteStory(const DayMetrics& day) {
     SetSection(mSection);
     auto since = [this](int section) { return Seconds(mSeconds[section] - mSnapshot[section]); };
-    auto flag = [](int value) { return value != 0 ? 1 : 0; };
     TString line = TString::Format("LevelCompleteStory, %s, %d, ", TimeStamp().CStr(), day.week);
     line += since(kUsageStory);
     line += TString::Format(", %d, ", day.argument);
     line += since(kUsageTutorial);
-    line += TString::Format(", %d, %d, %d, %d, %d, %d, %d, %d, %d, %d, %d, ", day.playCounter, day.stats[0],
-                            day.stats[1], flag(day.stats[2]), day.stats[3], day.stats[4], day.stats[5], day.stats[6],
-                            flag(day.stats[7]), day.stats[8], day.stats[9]);
+    line += TString::Format(", %d, %d, %d, %d, %d, %d, %d, %d, %d, %d, %d, ", day.playCounter, day.customersServed,
+                            day.walkOuts, int(day.goalMet), day.unservedWalkOuts, day.storePetUses, day.deliveries,
+                            day.speedBonuses, int(day.expertGoalMet), day.agentBonuses, day.keeperItemUses);
     line += since(kUsageShop);
-    line += TString::Format(", %d, %d, %d, ", day.extra[0], day.extra[1], day.extra[2]);
+    line += TString::Format(", %d, %d, %d, ", day.earnings, day.messesCleaned, day.biggestSale);
     line += Seconds(day.mean);
     for (int i = 0; i < kUsageSectionCount; ++i)
         mSnapshot[i] = mSeconds[i];

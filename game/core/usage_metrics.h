@@ -24,11 +24,20 @@ enum UsageSection {
 struct DayMetrics {
     int week = 0;
     int argument = 0;  // the day's tutorial result: -1 none, 0 completed, 1 skipped or cut short
-    // By index: 0 customers served, 1 walk-outs, 2 goal met (flag), 3 unserved walk-outs,
-    // 4 store-pet uses, 5 deliveries, 6 speed bonuses, 7 expert goal met (flag), 8 agent bonuses,
-    // 9 items the keeper used.
-    int stats[10] = {};
-    int extra[3] = {};  // day earnings, messes cleaned, biggest sale
+    // The line writes them in this order.
+    int customersServed = 0;
+    int walkOuts = 0;
+    bool goalMet = false;
+    int unservedWalkOuts = 0;
+    int storePetUses = 0;
+    int deliveries = 0;
+    int speedBonuses = 0;
+    bool expertGoalMet = false;
+    int agentBonuses = 0;
+    int keeperItemUses = 0;
+    int earnings = 0;
+    int messesCleaned = 0;
+    int biggestSale = 0;
     float mean = 0;     // the customers' mean mood on leaving, 0..1
     int playCounter = 0;  // ticks the play window has run
 };

@@ -235,7 +235,7 @@ void ApplyWeekSnapshot(ShopWorld& world, const WeekSnapshot& s) {
     // end instead of forty times (each rebuilds the floor's obstacles). The supplies a cage brings
     // are set by the saved counters below, which decide them in either case.
     for (UpgradeId id : kUpgradeIds) {
-        const bool owned = s.upgrades[id] != 0;
+        const bool owned = s.upgrades[Index(id)] != 0;
         progress.Upgrade(id) = owned ? 1 : 0;
         world.MarkNewItem(ShopWorld::UpgradeNewItemSlot(id), owned, false);
     }

@@ -7,6 +7,7 @@
 #include "engine/core/prefs.h"
 #include "engine/online/qm_hiscores.h"
 #include "engine/script/lua_binding.h"
+#include "engine/script/script_number.h"
 #include "engine/sound/sound_manager.h"
 #include "engine/ui/modal_window.h"
 #include "engine/ui/window_manager.h"
@@ -18,11 +19,8 @@
 #include "game/core/sound_groups.h"
 #include "game/core/user_map.h"
 
-#include <climits>
-#include <cmath>
-
-const char* const kGameModeIds[4] = {"furrowdale_story", "furrowdale_challenge_easy", "furrowdale_challenge_medium",
-                                     "furrowdale_challenge_hard"};
+const char* const kGameModeIds[kGameModeCount] = {"furrowdale_story", "furrowdale_challenge_easy",
+                                                  "furrowdale_challenge_medium", "furrowdale_challenge_hard"};
 
 namespace {
 
@@ -37,13 +35,6 @@ bool FitsTheRegistry(const TString& name) {
             return false;
     }
     return !name.IsEmpty();
-}
-
-bool ToInt(double value, int* out) {
-    if (!std::isfinite(value) || value <= double(INT_MIN) - 1 || value >= double(INT_MAX) + 1)
-        return false;
-    *out = int(value);  // truncation toward zero
-    return true;
 }
 
 // The Lua functions, in the order they are registered, each name beside its method: binding and
@@ -108,13 +99,22 @@ GameContext::GameContext(lua_State* script) : mScript(script) {
         lua_State* L = mScript;
         ForEachContextLuaMember([L, this](const char* name, auto method) { BindLuaMember(L, name, this, method); });
         BindLuaRawMember(L, kStoryWarningName, this, &GameContext::LuaStoryWarning);
+        // The scripts name the modes SetCurrentGameMode takes.
+        const std::pair<const char*, GameMode> modes[] = {{"kGameModeStory", GameMode::kStory},
+                                                          {"kGameModeChallengeEasy", GameMode::kChallengeEasy},
+                                                          {"kGameModeChallengeMedium", GameMode::kChallengeMedium},
+                                                          {"kGameModeChallengeHard", GameMode::kChallengeHard}};
+        for (const auto& [name, mode] : modes) {
+            lua_pushnumber(L, Number(mode));
+            lua_setglobal(L, name);
+        }
     }
     // The profile store and the score client refuse to work without the key.
     SetGlobalSetting("encryptionkey", kGameCipherKey);
     mPrefs = std::make_unique<TPrefs>(true);
     mHiscores = std::make_unique<TQmHiscores>(true);
-    mGameMode = kGameModeStory;
-    mHiscores->SetField(kHiscoreFieldMode, kGameModeIds[kGameModeStory]);
+    mGameMode = GameMode::kStory;
+    mHiscores->SetField(kHiscoreFieldMode, kGameModeIds[Number(GameMode::kStory)]);
     mPrefsDamaged = !mPrefs->LoadedWhole();
     if (!mPrefs->CouldNotBeRead() && DropPlayersNobodyHas())
         mPrefsDamaged = true;
@@ -193,13 +193,17 @@ void GameContext::ToggleSoundMute() {
 
 void GameContext::SetCurrentGameMode(double mode) {
     int value = 0;
-    if (!ToInt(mode, &value) || value < kGameModeStory || value > kGameModeChallengeHard)
+    if (!ScriptNumberToInt(mode, &value, "GameContext::SetCurrentGameMode") || value < 0 || value >= kGameModeCount)
         return;
-    mGameMode = value;
-    mHiscores->SetField(kHiscoreFieldMode, kGameModeIds[value]);
+    SetGameMode(GameMode(value));
 }
 
-bool GameContext::IsChallengeMode() { return mGameMode != kGameModeStory; }
+void GameContext::SetGameMode(GameMode mode) {
+    mGameMode = mode;
+    mHiscores->SetField(kHiscoreFieldMode, kGameModeIds[Number(mode)]);
+}
+
+bool GameContext::IsChallengeMode() { return mGameMode != GameMode::kStory; }
 
 std::vector<int> GameContext::GetLocalScores() const {
     std::vector<int> scores;
@@ -343,7 +347,7 @@ void GameContext::ReconcilePlayers() {
 
 void GameContext::SetCurrentUser(double index) {
     int value = 0;
-    if (ToInt(index, &value))
+    if (ScriptNumberToInt(index, &value, "GameContext::SetCurrentUser"))
         SelectUser(value);
 }
 
@@ -355,7 +359,7 @@ void GameContext::ChangeCurrentUserName(TString name) {
 
 void GameContext::DeleteUser(double index) {
     int value = 0;
-    if (!ToInt(index, &value) || value < 0 || value >= mPrefs->GetUserCount())
+    if (!ScriptNumberToInt(index, &value, "GameContext::DeleteUser") || value < 0 || value >= mPrefs->GetUserCount())
         return;
     if (UserMap* registry = UserMap::Get())
         registry->RemoveUser(GetUserName(value));
@@ -367,7 +371,7 @@ void GameContext::DeleteUser(double index) {
 }
 
 TString GameContext::StoryWarning() {
-    if (mGameMode != kGameModeStory)
+    if (mGameMode != GameMode::kStory)
         return TString();
     if (GetCurrentUserIndex() < 0)
         return LabelText("storynoplayer");
@@ -408,7 +412,7 @@ void GameContext::QuitToMainMenu() {
 
 void GameContext::EditUserName(double index, TString name) {
     int value = 0;
-    if (!ToInt(index, &value) || value < 0 || value >= mPrefs->GetUserCount())
+    if (!ScriptNumberToInt(index, &value, "GameContext::EditUserName") || value < 0 || value >= mPrefs->GetUserCount())
         return;
     if (!IsNameAcceptable(name, value, "EditUserName"))
         return;

@@ -4,6 +4,7 @@
 #pragma once
 #include "engine/core/string.h"
 #include "engine/script/lua.h"
+#include "game/core/game_mode.h"
 
 #include <memory>
 #include <vector>
@@ -11,9 +12,7 @@
 class TPrefs;
 class TQmHiscores;
 
-constexpr int kGameModeStory = 0;
-constexpr int kGameModeChallengeHard = 3;
-extern const char* const kGameModeIds[4];
+extern const char* const kGameModeIds[kGameModeCount];
 // The sound and music levels (of 1000) of a player who has set none.
 constexpr int kDefaultLevel = 750;
 
@@ -42,7 +41,8 @@ public:
 
     TPrefs* GetPrefs() const { return mPrefs.get(); }
     TQmHiscores* GetHiscores() const { return mHiscores.get(); }
-    int GetGameMode() const { return mGameMode; }
+    GameMode GetGameMode() const { return mGameMode; }
+    void SetGameMode(GameMode mode);
 
     // The Lua functions. Numbers arrive as they were given: one that is not finite or not in the
     // int range makes the call do nothing.
@@ -89,7 +89,7 @@ private:
     lua_State* mScript = nullptr;
     std::unique_ptr<TPrefs> mPrefs;
     std::unique_ptr<TQmHiscores> mHiscores;
-    int mGameMode = kGameModeStory;
+    GameMode mGameMode = GameMode::kStory;
     bool mAutoPause = false;
     bool mPrefsDamaged = false;  // told at start; the file is written only once the player changes something
 };

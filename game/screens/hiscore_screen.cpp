@@ -28,7 +28,6 @@ namespace {
 
 constexpr int kLeftPanelShift = 130;
 constexpr int kFieldBytes = 64;
-constexpr int kGameModes = 4;
 
 const char* const kGetState = "GetState";
 const char* const kScoreAvailable = "ScoreAvailable";
@@ -99,10 +98,19 @@ THiscore::THiscore() {
     if (manager && manager->GetScript())
         mScript = manager->GetScript()->GetState();
     if (mScript) {
-        BindLuaMember(mScript, kGetState, this, &THiscore::GetState);
+        BindLuaMember(mScript, kGetState, this, &THiscore::LuaGetState);
         BindLuaMember(mScript, kScoreAvailable, this, &THiscore::ScoreAvailable);
         BindLuaMember(mScript, kUpdateText, this, &THiscore::UpdateText);
         BindLuaFunction(mScript, kLaunchPrivacyPolicy, &LaunchPrivacyPolicy);
+        const std::pair<const char*, State> states[] = {{"kHiscoreLocal", kLocal},
+                                                        {"kHiscoreWaitTables", kWaitTables},
+                                                        {"kHiscoreWaitScores", kWaitScores},
+                                                        {"kHiscoreServer", kServer},
+                                                        {"kHiscoreError", kError}};
+        for (const auto& [name, state] : states) {
+            lua_pushnumber(mScript, int(state));
+            lua_setglobal(mScript, name);
+        }
     }
 }
 
@@ -162,7 +170,7 @@ void THiscore::PostInit(TWindowStyle* style) {
     TWindowManager::RunScript("UpdateButtons();");
 }
 
-int THiscore::GetState() { return mState; }
+int THiscore::LuaGetState() { return int(mState); }
 
 bool THiscore::ScoreAvailable() {
     TQmHiscores* hiscores = Hiscores();
@@ -179,13 +187,11 @@ void THiscore::UpdateText() {
         Show(name, false);
 
     GameContext* context = GameContext::Get();
-    const int mode = context ? context->GetGameMode() : -1;
     if (mTitle) {
-        char label[16] = "";
-        if (mode >= 0 && mode < kGameModes)
-            std::snprintf(label, sizeof label, "gamemode%d", mode + 1);
-        mTitle->SetLabel(label[0] ? ScreenString(label) : TString());
-        mTitle->SetScale(mode == 2 ? 0.75f : 1.0f);
+        const TString label =
+            context ? TString::Format("gamemode%d", Number(context->GetGameMode()) + 1) : TString();
+        mTitle->SetLabel(label.IsEmpty() ? TString() : ScreenString(label.CStr()));
+        mTitle->SetScale(context && context->GetGameMode() == GameMode::kChallengeMedium ? 0.75f : 1.0f);
     }
 
     const bool localOnly = LocalOnly();
@@ -367,7 +373,7 @@ bool THiscore::OnTick() {
 void THiscore::ChangeGameMode(int step) {
     GameContext* context = GameContext::Get();
     if (context)
-        context->SetCurrentGameMode((context->GetGameMode() + step + kGameModes) % kGameModes);
+        context->SetGameMode(GameMode((Number(context->GetGameMode()) + step + kGameModeCount) % kGameModeCount));
     if (mState == kServer) {
         mState = kWaitScores;
         RequestScores();

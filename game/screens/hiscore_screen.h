@@ -20,11 +20,9 @@ void LaunchPrivacyPolicy();
 
 class THiscore : public TWindow {
 public:
-    static constexpr int kLocal = 0;
-    static constexpr int kWaitTables = 1;
-    static constexpr int kWaitScores = 2;
-    static constexpr int kServer = 4;
-    static constexpr int kError = 5;
+    // The scripts name these kHiscoreLocal .. kHiscoreError, with the same numbers.
+    enum class State { kLocal = 0, kWaitTables = 1, kWaitScores = 2, kServer = 4, kError = 5 };
+    using enum State;
 
     static constexpr int kResultNone = 0;
     static constexpr int kResultRanked = 1;
@@ -45,7 +43,8 @@ public:
     bool OnMessage(TMessage* message) override;
 
     // The Lua functions.
-    int GetState();
+    State GetState() const { return mState; }
+    int LuaGetState();
     bool ScoreAvailable();
     void UpdateText();
 
@@ -74,7 +73,7 @@ private:
     void Show(const char* name, bool on);
     void SetText(const char* name, const TString& text);
 
-    int mState = kLocal;
+    State mState = kLocal;
     int mResult = kResultNone;
     TString mErrorText;
     int mCategory = 0;

@@ -30,7 +30,6 @@
 
 namespace {
 
-constexpr int kTargetAlphaMask = 4;  // the drawn image's alpha becomes the target's
 const char* const kCrossSellFile = "xsell/xsell.xml";
 // The game's pointer, as start-up sets it.
 constexpr int kPointerHotSpot = 1;
@@ -312,7 +311,7 @@ std::shared_ptr<TTexture> TMainMenu::MakeButtonTexture(const TString& imageName,
         params.target = result;
         block->Draw(params);
         TRenderFacade* renderer = TRenderFacade::Find();
-        if (image->HasAlpha() && renderer && renderer->BeginRenderTarget(result, kTargetAlphaMask)) {
+        if (image->HasAlpha() && renderer && renderer->BeginRenderTarget(result, TRenderTargetMode::kAlphaMask)) {
             if (renderer->Begin2d()) {
                 image->DrawAt(float(width) / 2, float(height) / 2, 1.0f, 1.0f, 0.0f, 0);
                 renderer->End2d();
@@ -413,7 +412,7 @@ bool TMainMenu::OnMouseUp(const TPoint* point) {
     if (mIntroTime < kIntroEnd)
         return true;
     for (int i = 0; i < kButtonCount; ++i) {
-        if (!IsShown(i) || mButtons[size_t(i)].GetState() == 0)
+        if (!IsShown(i) || mButtons[size_t(i)].GetState() == ButtonState::kNormal)
             continue;
         mButtons[size_t(i)].PlayPressSound();
         TWindowManager* manager = TWindowManager::Get();

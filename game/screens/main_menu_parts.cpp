@@ -61,10 +61,10 @@ MenuButton::MenuButton() : mSprite(TSprite::Create(0)) {}
 
 void MenuButton::SetImages(const std::shared_ptr<TTexture>& normal, const std::shared_ptr<TTexture>& highlight,
                            const std::shared_ptr<TTexture>& pressed) {
-    mTextures[0] = normal;
-    mTextures[1] = highlight;
-    mTextures[2] = pressed;
-    mSprite->SetImage(mTextures[mState]);
+    mTextures[Index(ButtonState::kNormal)] = normal;
+    mTextures[Index(ButtonState::kMouseOver)] = highlight;
+    mTextures[Index(ButtonState::kHeld)] = pressed;
+    mSprite->SetImage(mTextures[Index(mState)]);
 }
 
 void MenuButton::SetSounds(const std::shared_ptr<TSound>& rollover, const std::shared_ptr<TSound>& press) {
@@ -75,14 +75,14 @@ void MenuButton::SetSounds(const std::shared_ptr<TSound>& rollover, const std::s
 void MenuButton::UpdateState(bool held, int x, int y) {
     UpdateSprite();
     const bool hit = mSprite->HitTest(TVec2(float(x), float(y)), DrawParams(), kHitAlpha, 0);
-    const int state = !hit ? 0 : held ? 2 : 1;
-    if (mState == 0 && state != 0)
+    const ButtonState state = ButtonStateOf(hit, held);
+    if (mState == ButtonState::kNormal && state != ButtonState::kNormal)
         PlayOnce(mRollover);
-    if (mState != 2 && state == 2)
+    if (mState != ButtonState::kHeld && state == ButtonState::kHeld)
         PlayOnce(mPress);
     if (state != mState) {
         mState = state;
-        mSprite->SetImage(mTextures[mState]);
+        mSprite->SetImage(mTextures[Index(mState)]);
     }
 }
 

@@ -2,6 +2,7 @@
 // scales, and a trail of paw prints that flash in one by one and fade out in the same order.
 #pragma once
 #include "engine/core/vec.h"
+#include "game/screens/button_state.h"
 
 #include <memory>
 #include <vector>
@@ -17,15 +18,15 @@ public:
     void SetImages(const std::shared_ptr<TTexture>& normal, const std::shared_ptr<TTexture>& highlight,
                    const std::shared_ptr<TTexture>& pressed);
     void SetSounds(const std::shared_ptr<TSound>& rollover, const std::shared_ptr<TSound>& press);
-    // The state under the mouse: 0 away, 1 over, 2 over while held; plays the rollover sound on
-    // leaving state 0 and the press sound on entering state 2.
+    // The state under the mouse; plays the rollover sound on leaving kNormal and the press sound
+    // on entering kHeld.
     void UpdateState(bool held, int x, int y);
     void UpdateSprite();  // rebuilds the sprite's transform when it is dirty
     void PlayPressSound();
 
-    int GetState() const { return mState; }
+    ButtonState GetState() const { return mState; }
     const std::shared_ptr<TSprite>& GetSprite() const { return mSprite; }
-    const std::shared_ptr<TTexture>& GetImage(int state) const { return mTextures[state]; }
+    const std::shared_ptr<TTexture>& GetImage(ButtonState state) const { return mTextures[Index(state)]; }
 
     float mX = 0.0f, mY = 0.0f;
     float mScaleX = 1.0f, mScaleY = 1.0f;
@@ -33,8 +34,8 @@ public:
     float mStart = 0.0f, mEnd = 1.0f;
 
 private:
-    std::shared_ptr<TTexture> mTextures[3];
-    int mState = 0;
+    std::shared_ptr<TTexture> mTextures[kButtonStateCount];
+    ButtonState mState = ButtonState::kNormal;
     std::shared_ptr<TSprite> mSprite;
     std::shared_ptr<TSound> mRollover, mPress;
 };

@@ -24,9 +24,6 @@
 #include "game/screens/main_menu.h"
 #include "platform/window/key_codes.h"
 
-#include <algorithm>
-#include <iterator>
-
 namespace {
 
 constexpr int kFirstJudgedTick = 5;
@@ -238,13 +235,19 @@ void TGame::LogDayMetrics() {
     DayMetrics day;
     day.week = w.GetWeek();
     day.argument = w.mTutorialResult;
-    const int stats[10] = {w.mCustomersServed, w.mWalkOuts,    w.IsGoalMet() ? 1 : 0, w.mUnservedWalkOuts,
-                           w.mStorePetUses,    w.mDeliveries,  w.mSpeedBonuses,       w.IsExpertGoalMet() ? 1 : 0,
-                           w.mAgentBonuses,    w.mKeeperItemUses};
-    std::copy(std::begin(stats), std::end(stats), day.stats);
-    day.extra[0] = w.mDayEarnings;
-    day.extra[1] = w.mMessesCleanedToday;
-    day.extra[2] = w.mBiggestSaleToday;
+    day.customersServed = w.mCustomersServed;
+    day.walkOuts = w.mWalkOuts;
+    day.goalMet = w.IsGoalMet();
+    day.unservedWalkOuts = w.mUnservedWalkOuts;
+    day.storePetUses = w.mStorePetUses;
+    day.deliveries = w.mDeliveries;
+    day.speedBonuses = w.mSpeedBonuses;
+    day.expertGoalMet = w.IsExpertGoalMet();
+    day.agentBonuses = w.mAgentBonuses;
+    day.keeperItemUses = w.mKeeperItemUses;
+    day.earnings = w.mDayEarnings;
+    day.messesCleaned = w.mMessesCleanedToday;
+    day.biggestSale = w.mBiggestSaleToday;
     day.mean = w.mMeanSample;
     day.playCounter = mTickCount;
     metrics->WriteLevelCompleteStory(day);

@@ -64,11 +64,12 @@ void DrawTexture(const std::shared_ptr<TTexture>& texture, const TVec2& at) {
 void TProgress::LoadButton(Button& button, const TVec2& position, const char* label) {
     TAssetMap& assets = mWorld->GetAssets();
     static const char* const kNames[] = {"buttons/continue2_n", "buttons/continue2_m", "buttons/continue2_d"};
-    for (int i = 0; i < 3; ++i)
+    for (int i = 0; i < kButtonStateCount; ++i)
         button.mTextures[i] = assets.GetTexture(TString(kNames[i]));
     button.mPosition = position;
-    const int w = button.mTextures[0] ? button.mTextures[0]->GetWidth() : 0;
-    const int h = button.mTextures[0] ? button.mTextures[0]->GetHeight() : 0;
+    const std::shared_ptr<TTexture>& normal = button.mTextures[Index(ButtonState::kNormal)];
+    const int w = normal ? normal->GetWidth() : 0;
+    const int h = normal ? normal->GetHeight() : 0;
     const int x = int(position.x), y = int(position.y);
     button.mHit = TRect(x - w / 2, y - h / 2, x - w / 2 + w, y - h / 2 + h);
     button.mLabel.reset(TTextBlock::Create(TString(), 200, 200, 0, TString(kGameFont), 22, kWhite));
@@ -162,19 +163,19 @@ std::shared_ptr<TTexture> TProgress::MakeTextTexture(const TString& text, int si
     if (!texture)
         return nullptr;
     texture->Clear();
-    // Two passes give the text on a clear background. Mode 1 copies the drawn colours into the
-    // texture; mode 4 turns the drawn coverage into its alpha and keeps those colours. Mode 4 alone
+    // Two passes give the text on a clear background. kKeepAlpha copies the drawn colours into the
+    // texture; kAlphaMask turns the drawn coverage into its alpha and keeps those colours. A mask alone
     // leaves the cleared texture's black under the coverage. The first pass draws on a fill of
     // the ink, so the letters' soft edges take the ink's colour and not what the screen held.
     // The box reaches down the frame, as a line taller than the box is not drawn. A pass whose
     // render target cannot begin is skipped.
     TRenderFacade* facade = TRenderFacade::Find();
     const TRect box(-size1.left, -size1.top, texture->GetWidth(), 600);
-    for (const int mode : {1, 4}) {
+    for (const TRenderTargetMode mode : {TRenderTargetMode::kKeepAlpha, TRenderTargetMode::kAlphaMask}) {
         if (!facade || !facade->BeginRenderTarget(texture, mode))
             continue;
         const bool opened = facade->Begin2d();
-        if (mode == 1)
+        if (mode == TRenderTargetMode::kKeepAlpha)
             facade->FillRect(TRect(0, 0, texture->GetWidth(), texture->GetHeight()),
                              TVec4(colour.r, colour.g, colour.b, 1.0f));
         block->Draw(box, 1.0f, 0.0f, 1.0f);
@@ -338,11 +339,11 @@ void TProgress::AnimateSparkles() {
 }
 
 void TProgress::DrawButton(const Button& button) const {
-    DrawTexture(button.mTextures[button.mState], button.mPosition);
+    DrawTexture(button.mTextures[Index(button.mState)], button.mPosition);
     if (!button.mLabel)
         return;
     TRect rect = button.mLabelRect;
-    if (button.mState == 2)
+    if (button.mState == ButtonState::kHeld)
         rect = TRect(rect.left + int(kLabelOffset.x), rect.top + int(kLabelOffset.y), rect.right, rect.bottom);
     button.mLabel->Draw(rect, 1.0f, 0.0f, 1.0f);
 }

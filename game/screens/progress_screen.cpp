@@ -198,7 +198,7 @@ bool TProgress::OnTick() {
 
 void TProgress::UpdateHover() {
     for (Button& button : mButtons) {
-        const int state = !button.mHit.Contains(mMouse) ? 0 : mButtonHeld ? 2 : 1;
+        const ButtonState state = ButtonStateOf(button.mHit.Contains(mMouse), mButtonHeld);
         if (state != button.mState) {
             button.mState = state;
             RequestRedraw();
@@ -470,7 +470,7 @@ void TProgress::CaptureForWipe() {
         mCapture->Clear();
     TWindowManager* manager = TWindowManager::Get();
     TModalWindow* top = manager ? manager->GetTopModal() : nullptr;
-    if (top && facade && mCapture && facade->BeginRenderTarget(mCapture, 0)) {
+    if (top && facade && mCapture && facade->BeginRenderTarget(mCapture, TRenderTargetMode::kOpaque)) {
         top->DrawTree();
         facade->EndRenderTarget();
     }

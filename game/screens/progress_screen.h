@@ -9,6 +9,7 @@
 #include "engine/core/vec.h"
 #include "engine/graphics/draw_params.h"
 #include "engine/ui/window.h"
+#include "game/screens/button_state.h"
 #include "game/core/popup_text.h"
 #include "game/core/season.h"
 #include "game/core/sparkle_burst.h"
@@ -29,8 +30,8 @@ using PrgTextureRefresh = TRestoreTask;
 class TProgress : public TWindow {
 public:
     struct Button {
-        std::shared_ptr<TTexture> mTextures[3];  // normal, mouse over, held
-        int mState = 0;
+        std::shared_ptr<TTexture> mTextures[kButtonStateCount];
+        ButtonState mState = ButtonState::kNormal;
         TVec2 mPosition;
         TRect mHit;
         TextBlockPtr mLabel;

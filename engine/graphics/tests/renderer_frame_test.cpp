@@ -150,16 +150,17 @@ TEST_F(RendererFrame, RenderTargetModes) {
     // A 4x4 texture holding 0x80102030 gets a red fill (alpha 0.5) over its left half while the
     // back buffer holds blue; `drawn` is texel (1, 1) afterwards, `undrawn` texel (3, 3).
     struct Case {
-        int mode;
+        TRenderTargetMode mode;
         uint32_t drawn, undrawn;
         const char* what;
     };
+    using enum TRenderTargetMode;
     const Case cases[] = {
-        {0, 0xFFFF0000, 0xFF0000FF, "draws over the back buffer as it is, opaque result"},
-        {1, 0xFFFF0000, 0xFF0000FF, "nothing before drawing, alpha as copied"},
-        {2, 0xFFFF0000, 0xFF102030, "starts from the texture's picture, opaque result"},
-        {3, 0xFFFF0000, 0xFF102030, "starts from the texture's picture, opaque result"},
-        {4, 0x7F102030, 0x00102030, "only the alpha changes, to the drawn coverage"},
+        {kOpaque, 0xFFFF0000, 0xFF0000FF, "draws over the back buffer as it is, opaque result"},
+        {kKeepAlpha, 0xFFFF0000, 0xFF0000FF, "nothing before drawing, alpha as copied"},
+        {kOverTexture, 0xFFFF0000, 0xFF102030, "starts from the texture's picture, opaque result"},
+        {kOverTextureToo, 0xFFFF0000, 0xFF102030, "starts from the texture's picture, opaque result"},
+        {kAlphaMask, 0x7F102030, 0x00102030, "only the alpha changes, to the drawn coverage"},
     };
     Facade().PushClipRect(TRect(0, 0, 800, 600));
     for (const Case& c : cases) {
@@ -167,15 +168,15 @@ TEST_F(RendererFrame, RenderTargetModes) {
         ASSERT_TRUE(texture);
         FillTexture(*texture, 0x80102030);
         Facade().FillRect(TRect(0, 0, 800, 600), TVec4(0, 0, 1, 1));
-        ASSERT_TRUE(Facade().BeginRenderTarget(texture, c.mode)) << c.mode;
+        ASSERT_TRUE(Facade().BeginRenderTarget(texture, c.mode)) << c.what;
         EXPECT_FALSE(Facade().BeginRenderTarget(texture, c.mode)) << "one target at a time";
         ASSERT_TRUE(Facade().Begin2d());
         Facade().FillRect(TRect(0, 0, 2, 4), TVec4(1, 0, 0, 0.5f));
         Facade().End2d();
         Facade().EndRenderTarget();
         EXPECT_FALSE(Facade().IsDrawing());
-        EXPECT_EQ(TexturePixel(*texture, 1, 1), c.drawn) << "mode " << c.mode << ": " << c.what;
-        EXPECT_EQ(TexturePixel(*texture, 3, 3), c.undrawn) << "mode " << c.mode << ": " << c.what;
+        EXPECT_EQ(TexturePixel(*texture, 1, 1), c.drawn) << c.what;
+        EXPECT_EQ(TexturePixel(*texture, 3, 3), c.undrawn) << c.what;
     }
 }
 
@@ -183,7 +184,7 @@ TEST_F(RendererFrame, RenderTargetRefusedWhileAFrameIsOpen) {
     ASSERT_TRUE(OpenDisplay(false));
     std::shared_ptr<TTexture> texture = TTexture::Create(8, 8, true);
     ASSERT_TRUE(Facade().BeginDraw(false));
-    EXPECT_FALSE(Facade().BeginRenderTarget(texture, 0));
+    EXPECT_FALSE(Facade().BeginRenderTarget(texture, TRenderTargetMode::kOpaque));
     EXPECT_TRUE(Facade().IsDrawing());
     EXPECT_FALSE(Renderer().GetPlatformData().mTargetTexture);
     Facade().EndDraw(true);
@@ -247,7 +248,7 @@ TEST_F(RendererFrame, MaskTargetOnASixteenBitDisplayTakesTheRedChannel) {
     ASSERT_TRUE(texture);
     FillTexture(*texture, 0x80102030);
     ASSERT_EQ(TexturePixel(*texture, 0, 0), 0x80102030u) << "four bits a channel hold these values";
-    ASSERT_TRUE(Facade().BeginRenderTarget(texture, 4));
+    ASSERT_TRUE(Facade().BeginRenderTarget(texture, TRenderTargetMode::kAlphaMask));
     ASSERT_TRUE(Facade().Begin2d());
     Facade().FillRect(TRect(0, 0, 2, 4), TVec4(1, 1, 1, 1));
     Facade().End2d();

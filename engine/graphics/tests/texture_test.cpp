@@ -431,7 +431,7 @@ TEST_F(TextureTest, SimpleTexturesAreNeverDrawn) {
     EXPECT_FALSE(Facade().GetTexture());
     EndFrame();
     EXPECT_EQ(Pixel(100, 100), 0xFF000000u);
-    EXPECT_FALSE(Facade().BeginRenderTarget(simple, 0));
+    EXPECT_FALSE(Facade().BeginRenderTarget(simple, TRenderTargetMode::kOpaque));
 }
 
 TEST_F(TextureTest, CopyToClipsTheSourceRectangle) {

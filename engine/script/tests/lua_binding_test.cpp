@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,38 @@ TEST_F(LuaBindingTest, ArgumentsConvertByParameterType) {
         EXPECT_EQ(mBoard.positions[i].name, expected[i].name) << i;
         EXPECT_EQ(mBoard.positions[i].x, expected[i].x) << i;
         EXPECT_EQ(mBoard.positions[i].y, expected[i].y) << i;
+    }
+}
+
+// Every native that takes a whole number converts the same way: truncated toward zero, and a
+// number no int holds refused with a log line, the argument reading 0.
+TEST_F(LuaBindingTest, WholeNumberArgumentsAreTruncatedOrRefused) {
+    struct Case {
+        const char* number;
+        int x;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"1.5", 1, false},
+        {"-1.5", -1, false},
+        {"2147483647", INT_MAX, false},
+        {"2147483647.9", INT_MAX, false},
+        {"-2147483648", INT_MIN, false},
+        {"-2147483648.9", INT_MIN, false},
+        {"2147483648", 0, true},
+        {"-2147483649", 0, true},
+        {"0/0", 0, true},
+        {"1/0", 0, true},
+        {"-1/0", 0, true},
+    };
+    for (const Case& c : cases) {
+        mBoard.positions.clear();
+        const int before = CountLogged("LuaArgument<int>::Get: ");
+        mScript->DoLuaString(("SetPosition('p', " + std::string(c.number) + ", 7)").c_str());
+        ASSERT_EQ(mBoard.positions.size(), 1u) << c.number;
+        EXPECT_EQ(mBoard.positions[0].x, c.x) << c.number;
+        EXPECT_EQ(mBoard.positions[0].y, 7) << c.number;
+        EXPECT_EQ(CountLogged("LuaArgument<int>::Get: ") - before, c.refused ? 1 : 0) << c.number;
     }
 }
 

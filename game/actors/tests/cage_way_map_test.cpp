@@ -40,16 +40,16 @@ TEST_F(CageWayMapTest, ReadsNodesRoutesAndHops) {
     EXPECT_EQ(map.GetPoint(3), TVec2()) << "not a node";
     EXPECT_EQ(map.RouteNext(1, 2), 2);
     EXPECT_EQ(map.RouteNext(1, 3), -1);
-    EXPECT_EQ(map.FindHop(0, 2), 1);
-    EXPECT_EQ(map.FindHop(2, 0), 3);
-    EXPECT_EQ(map.FindHop(1, 2), -1) << "a kind that names no jump is a plain move";
-    EXPECT_EQ(map.FindHop(2, 1), -1) << "the partial last triple is dropped";
+    EXPECT_EQ(map.FindHop(0, 2), HopKind::kUpMirrored);
+    EXPECT_EQ(map.FindHop(2, 0), HopKind::kDownMirrored);
+    EXPECT_EQ(map.FindHop(1, 2), HopKind::kNone) << "a kind that names no jump is a plain move";
+    EXPECT_EQ(map.FindHop(2, 1), HopKind::kNone) << "the partial last triple is dropped";
     EXPECT_EQ(map.GetHops().size(), 2u);
     EXPECT_FALSE(map.IsOccupied(0));
 
     CageWayMap walkOnly;  // the puppy pen's map: no hops whatever the file says
     ASSERT_TRUE(walkOnly.LoadText(kThree, "three.way", false));
-    EXPECT_EQ(walkOnly.FindHop(0, 2), -1);
+    EXPECT_EQ(walkOnly.FindHop(0, 2), HopKind::kNone);
 }
 
 TEST_F(CageWayMapTest, MalformedFilesLeaveTheMapEmptyAndAreLoggedOnce) {

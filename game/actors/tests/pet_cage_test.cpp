@@ -364,8 +364,8 @@ TEST_F(PetCageTest, ReplacedCagesAreDisabled) {
         mWorld->mProgress.Clear();
         Own(c.owned);
         FRPetCage cage = Cage(c.kind);
-        EXPECT_EQ(cage.IsEnabled(), c.enabled) << c.kind;
-        EXPECT_EQ(cage.CanInteract(), false) << c.kind << ": nothing in hand";
+        EXPECT_EQ(cage.IsEnabled(), c.enabled) << Number(c.kind);
+        EXPECT_EQ(cage.CanInteract(), false) << Number(c.kind) << ": nothing in hand";
     }
 }
 
@@ -413,14 +413,14 @@ TEST_F(PetCageTest, ClickAreasByKind) {
         FRPetCage cage = Cage(c.kind, true);
         TRect r;
         cage.GetBounds(r);
-        EXPECT_EQ(r.left, c.bounds.left) << c.kind;
-        EXPECT_EQ(r.top, c.bounds.top) << c.kind;
-        EXPECT_EQ(r.right, c.bounds.right) << c.kind;
-        EXPECT_EQ(r.bottom, c.bounds.bottom) << c.kind;
+        EXPECT_EQ(r.left, c.bounds.left) << Number(c.kind);
+        EXPECT_EQ(r.top, c.bounds.top) << Number(c.kind);
+        EXPECT_EQ(r.right, c.bounds.right) << Number(c.kind);
+        EXPECT_EQ(r.bottom, c.bounds.bottom) << Number(c.kind);
         const DrawParams plain;
-        EXPECT_EQ(cage.HitTest(TVec2(300, 300), plain, 128), c.hitOnClearHalf) << c.kind;
-        EXPECT_TRUE(cage.HitTest(TVec2(520, 300), plain, 128)) << c.kind;
-        EXPECT_FALSE(cage.HitTest(TVec2(600, 300), plain, 128)) << c.kind;
+        EXPECT_EQ(cage.HitTest(TVec2(300, 300), plain, 128), c.hitOnClearHalf) << Number(c.kind);
+        EXPECT_TRUE(cage.HitTest(TVec2(520, 300), plain, 128)) << Number(c.kind);
+        EXPECT_FALSE(cage.HitTest(TVec2(600, 300), plain, 128)) << Number(c.kind);
     }
 }
 
@@ -542,11 +542,11 @@ TEST_F(PetCageTest, LayersAreDrawnInTheOrderOfTheKind) {
         if (c.kind == kUpgradeUltraFishTank)
             cage.SetCleanliness(0.5f);  // the ultra tank shows no dirt even when it has some
         Frame(cage);
-        EXPECT_EQ(Pixel(int(bowl.x), int(bowl.y)), c.atBowl) << c.kind;
-        EXPECT_EQ(Pixel(500, 300), c.inFront) << c.kind;
-        EXPECT_EQ(Pixel(270, 250), c.floor) << c.kind;
+        EXPECT_EQ(Pixel(int(bowl.x), int(bowl.y)), c.atBowl) << Number(c.kind);
+        EXPECT_EQ(Pixel(500, 300), c.inFront) << Number(c.kind);
+        EXPECT_EQ(Pixel(270, 250), c.floor) << Number(c.kind);
         if (c.feeder.x != 0) {
-            EXPECT_EQ(Pixel(int(bowl.x + c.feeder.x), int(bowl.y + c.feeder.y)), kYellow) << c.kind;
+            EXPECT_EQ(Pixel(int(bowl.x + c.feeder.x), int(bowl.y + c.feeder.y)), kYellow) << Number(c.kind);
         }
     }
 }
@@ -593,9 +593,12 @@ TEST_F(PetCageTest, LevelBlendPicksTheTwoPicturesAroundALevel) {
         EXPECT_EQ(upper, c.upper) << c.fraction << " of " << c.levels;
         EXPECT_NEAR(blend, c.blend, 1e-4f) << c.fraction << " of " << c.levels;
     }
-    const int sets[][2] = {{0, 0}, {1, 0}, {20, 0}, {2, 1}, {3, 1}, {6, 2}, {5, 3}, {4, 4}, {8, 4}, {7, 5}, {9, 4}};
-    for (const auto& s : sets)
-        EXPECT_EQ(FeederImages::FeederSetOf(s[0]), s[1]) << s[0];
+    const std::pair<UpgradeId, int> sets[] = {
+        {kUpgradeFishTank, 0},       {kUpgradeExoticFishTank, 0}, {kUpgradeUltraFishTank, 0}, {kUpgradeBirdCage, 1},
+        {kUpgradeExoticBirdCage, 1}, {kUpgradeKittyPen, 2},       {kUpgradePuppyPen, 3},      {kUpgradeHamsterPen, 4},
+        {kUpgradeRabbitPen, 4},      {kUpgradeHedgehogPen, 5},    {kUpgradeDonationBox, 4}};
+    for (const auto& [kind, set] : sets)
+        EXPECT_EQ(FeederImages::FeederSetOf(kind), set) << Number(kind);
 }
 
 TEST_F(PetCageTest, SlotLinesSitOnThePicture) {
@@ -638,19 +641,21 @@ TEST_F(PetCageTest, CagesReadTheirWayFilesAndOnlyKittensHop) {
         WriteAsset(name, std::vector<uint8_t>(way.begin(), way.end()));
     struct Case {
         UpgradeId kind;
-        int nodes, hop;
+        int nodes;
+        HopKind hop;
     };
     const Case cases[] = {
-        {kUpgradeKittyPen, 3, 0},                              // the kitty pen keeps its hops
-        {kUpgradePuppyPen, 3, -1},                             // a puppy's hop is a plain walk
-        {kUpgradeHedgehogPen, 3, 0}, {kUpgradeHamsterPen, 3, 0},  // the hamster pen reads the hedgehog pen's file
-        {kUpgradeRabbitPen, 3, 0},                             // and so does the rabbit pen
-        {kUpgradeFishTank, 0, -1},                             // fish swim on lines: no file, no nodes, nothing logged
+        {kUpgradeKittyPen, 3, HopKind::kUp},    // the kitty pen keeps its hops
+        {kUpgradePuppyPen, 3, HopKind::kNone},  // a puppy's hop is a plain walk
+        {kUpgradeHedgehogPen, 3, HopKind::kUp},
+        {kUpgradeHamsterPen, 3, HopKind::kUp},  // the hamster pen reads the hedgehog pen's file
+        {kUpgradeRabbitPen, 3, HopKind::kUp},   // and so does the rabbit pen
+        {kUpgradeFishTank, 0, HopKind::kNone},  // fish swim on lines: no file, no nodes, nothing logged
     };
     for (const Case& c : cases) {
         FRPetCage cage = Cage(c.kind);
-        EXPECT_EQ(cage.GetWayMap().GetCount(), c.nodes) << c.kind;
-        EXPECT_EQ(cage.GetWayMap().FindHop(0, 2), c.hop) << c.kind;
+        EXPECT_EQ(cage.GetWayMap().GetCount(), c.nodes) << Number(c.kind);
+        EXPECT_EQ(cage.GetWayMap().FindHop(0, 2), c.hop) << Number(c.kind);
     }
     EXPECT_FALSE(Logged("fishtank.way"));
 }

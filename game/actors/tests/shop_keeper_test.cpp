@@ -257,23 +257,26 @@ TEST_F(KeeperTest, EndOfDayCheerHoldsTheApexWithSparklesOnce) {
 
 TEST_F(KeeperTest, FacingTableGivesSpriteMirrorAndHands) {
     struct Case {
-        int facing;
+        Facing facing;
         int sprite;
         bool mirrored;
         TVec2 one, first, second;
     };
     const Case cases[] = {
-        {0, kWalkLl, true, {-19, 8}, {31, -2}, {-21, 14}},   {1, kWalkLf, false, {30, 9}, {37, 11}, {-37, 10}},
-        {2, kWalkLl, false, {19, 8}, {21, 14}, {-31, -2}},   {3, kWalkUl, false, {-24, 9}, {-30, 7}, {26, -9}},
-        {4, kWalkUb, false, {-29, -1}, {-36, -4}, {37, -5}}, {5, kWalkUl, true, {24, 9}, {-26, -9}, {30, 7}},
+        {Facing::kRightDown, kWalkLl, true, {-19, 8}, {31, -2}, {-21, 14}},
+        {Facing::kDown, kWalkLf, false, {30, 9}, {37, 11}, {-37, 10}},
+        {Facing::kLeftDown, kWalkLl, false, {19, 8}, {21, 14}, {-31, -2}},
+        {Facing::kLeftUp, kWalkUl, false, {-24, 9}, {-30, 7}, {26, -9}},
+        {Facing::kUp, kWalkUb, false, {-29, -1}, {-36, -4}, {37, -5}},
+        {Facing::kRightUp, kWalkUl, true, {24, 9}, {-26, -9}, {30, 7}},
     };
     for (const Case& c : cases) {
         const KeeperPose one = mKeeper.PoseOf(c.facing, 1), two = mKeeper.PoseOf(c.facing, 2);
-        EXPECT_EQ(one.sprite, c.sprite) << c.facing;
-        EXPECT_EQ(one.mirrored, c.mirrored) << c.facing;
-        EXPECT_EQ(one.first, c.one) << c.facing;
-        EXPECT_EQ(two.first, c.first) << c.facing;
-        EXPECT_EQ(two.second, c.second) << c.facing;
+        EXPECT_EQ(one.sprite, c.sprite) << int(c.facing);
+        EXPECT_EQ(one.mirrored, c.mirrored) << int(c.facing);
+        EXPECT_EQ(one.first, c.one) << int(c.facing);
+        EXPECT_EQ(two.first, c.first) << int(c.facing);
+        EXPECT_EQ(two.second, c.second) << int(c.facing);
     }
 
     // A walking keeper carrying one item shows the one-hand picture of its facing.
@@ -290,7 +293,7 @@ TEST_F(KeeperTest, FacingTableGivesSpriteMirrorAndHands) {
     for (int i = 0; i < 3; ++i)
         mKeeper.UpdateWalk();
     mKeeper.Update();
-    const int facing = mKeeper.GetWalker().mFacing;
+    const Facing facing = FacingFromNumber(mKeeper.GetWalker().mFacing).value();
     const KeeperPose pose = mKeeper.PoseOf(facing, 1);
     EXPECT_EQ(mKeeper.GetFirstHandPosition(), pose.first);
     EXPECT_EQ((mKeeper.GetSprite()->mParams.mFlags & kDrawMirrorX) != 0, pose.mirrored);
@@ -306,8 +309,8 @@ TEST_F(KeeperTest, PickingUpEndsARelief) {
     mKeeper.WalkTo(1, 8, false);
     Updates(4);
     EXPECT_FALSE(mKeeper.IsBusy());
-    const int facing = mKeeper.GetWalker().mFacing;
-    ASSERT_NE(facing, 0) << "a walk whose facing differs from the standing one";
+    const Facing facing = FacingFromNumber(mKeeper.GetWalker().mFacing).value();
+    ASSERT_NE(facing, Facing::kRightDown) << "a walk whose facing differs from the standing one";
     EXPECT_EQ(mKeeper.GetFirstHandPosition(), mKeeper.PoseOf(facing, 1).first) << "the walk shows its own facing";
 }
 

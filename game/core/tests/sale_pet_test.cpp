@@ -440,41 +440,46 @@ TEST_F(PetTest, AKittenCrouchesFliesAndLandsAlongAHop) {
     for (const char* way : {"up", "down"})
         Animation(std::string("jumping_kitty/kw_jump_") + way);
     struct Case {
-        int kind;
+        HopKind kind;
         bool art, mirrored;
     };
-    const Case cases[] = {{0, true, false}, {1, true, true}, {2, true, false}, {3, true, true},
-                          {0, false, false}};  // without its pictures the jump still ends
+    const Case cases[] = {{HopKind::kUp, true, false},
+                          {HopKind::kUpMirrored, true, true},
+                          {HopKind::kDown, true, false},
+                          {HopKind::kDownMirrored, true, true},
+                          {HopKind::kUp, false, false}};  // without its pictures the jump still ends
     for (const Case& c : cases) {
         CageWayMap map;
-        const std::string text = "2  0 0  30 0  0 1  0 1  0 1 " + std::to_string(c.kind);
+        const std::string text = "2  0 0  30 0  0 1  0 1  0 1 " + std::to_string(int(c.kind));
         ASSERT_TRUE(map.LoadText(text, "hop.way"));
         PetProbe kitten(PetSpecies::kKitten, c.art ? PetColour::kRed : PetColour::kGreen, mWorld.get());
         kitten.SetCount(1);
         kitten.Seat(&mCage, Line(0, 0, 0, 0));
         kitten.Walk(&map, 0);
         kitten.SetIdleCountdown(1000);
-        std::vector<int> states;
+        std::vector<JumpState> states;
         std::vector<unsigned> flight;
         for (int i = 0; i < 200; ++i) {
             kitten.Update();
-            const int state = kitten.GetJumpState();
+            const JumpState state = kitten.GetJumpState();
             if (states.empty() || states.back() != state)
                 states.push_back(state);
-            if (state == 1) {
+            if (state == JumpState::kCrouching) {
                 ASSERT_EQ(kitten.GetWalker().GetProgress(), 0.0f) << "the walker waits while it crouches";
             }
-            if (state == 2)
+            if (state == JumpState::kInTheAir)
                 flight.push_back(kitten.GetFrame());
-            if (state > 0 && c.art) {
-                EXPECT_EQ(kitten.Mirrored(), c.mirrored) << c.kind;
+            if (state != JumpState::kNone && c.art) {
+                EXPECT_EQ(kitten.Mirrored(), c.mirrored) << int(c.kind);
             }
-            if (state == 0 && states.size() > 1)
+            if (state == JumpState::kNone && states.size() > 1)
                 break;
         }
         // Without pictures the crouch has no frames to count: it takes off at once.
-        const std::vector<int> expected = c.art ? std::vector<int>{1, 2, 3, 0} : std::vector<int>{2, 3, 0};
-        EXPECT_EQ(states, expected) << "kind " << c.kind << " art " << c.art;
+        using enum JumpState;
+        const std::vector<JumpState> expected = c.art ? std::vector<JumpState>{kCrouching, kInTheAir, kLanding, kNone}
+                                                      : std::vector<JumpState>{kInTheAir, kLanding, kNone};
+        EXPECT_EQ(states, expected) << "kind " << int(c.kind) << " art " << c.art;
         EXPECT_EQ(kitten.GetWalker().GetCurrent(), 1);
         ASSERT_FALSE(flight.empty());
         if (c.art) {
@@ -495,7 +500,7 @@ TEST_F(PetTest, AKittenCrouchesFliesAndLandsAlongAHop) {
     pup.SetIdleCountdown(1000);
     for (int i = 0; i < 60; ++i) {
         pup.Update();
-        ASSERT_EQ(pup.GetJumpState(), 0) << i;
+        ASSERT_EQ(pup.GetJumpState(), JumpState::kNone) << i;
     }
     EXPECT_NE(pup.GetWalker().GetCurrent(), -1);
 }
@@ -553,7 +558,7 @@ TEST_F(PetTest, AdoptablePetsDrawTheirLookAndName) {
 namespace {
 // Writes through the game's file layer into the user folder and reads the text back.
 std::string SavedText(const std::string& root, const std::function<void(TFile*)>& save) {
-    TFile* file = FileOpen("user:pets.dat", 3);
+    TFile* file = FileOpen("user:pets.dat", kFileWriteText);
     EXPECT_NE(file, nullptr);
     if (!file)
         return "";
@@ -742,14 +747,14 @@ TEST_F(PetTest, TwoWorldsOfOneSeedBuildAndMoveTheirPetsAlike) {
         for (int i = 0; i < 1500; ++i) {
             w.Tick();
             for (const FRAdoptablePet& pet : w.mAdoptablePets)
-                jumps += pet.GetJumpState() == 2 ? 1 : 0;
+                jumps += pet.GetJumpState() == JumpState::kInTheAir ? 1 : 0;
         }
         auto add = [&](const FRSalePet& pet) {
             const TVec2 at = pet.GetPosition();
             state += TString::Format("%d %d %d %.3f %.3f %u %d %d %d %d %d %.4f %.4f|", Number(pet.GetSpecies()),
                                      Number(pet.GetColour()), pet.GetCount(), double(at.x), double(at.y),
-                                     pet.GetFrame(), pet.GetFrameStep(), pet.GetIdleCountdown(), pet.GetJumpState(),
-                                     pet.GetWalker().GetCurrent(), pet.GetWalker().GetTarget(),
+                                     pet.GetFrame(), pet.GetFrameStep(), pet.GetIdleCountdown(),
+                                     int(pet.GetJumpState()), pet.GetWalker().GetCurrent(), pet.GetWalker().GetTarget(),
                                      double(pet.GetSwimDirection().x), double(pet.GetSwimDirection().y))
                          .CStr();
         };

@@ -30,7 +30,7 @@ std::set<std::string> Offered(ShopCatalog& catalog) {
             names.insert(Name('s', k));
     for (UpgradeId u : kUpgradeIds)
         if (catalog.UpgradeEntry(u).mOffered)
-            names.insert(Name('u', u));
+            names.insert(Name('u', Number(u)));
     return names;
 }
 
@@ -222,7 +222,7 @@ TEST_F(ShopCatalogTest, TheTextFormRoundTrips) {
     catalog.PetEntry(PetSpecies::kBird, PetColour::kBlue).mCount = 7;
     catalog.AdoptableEntry(5).mOffered = true;
 
-    TFile* file = FileOpen("user:catalog.txt", 3);
+    TFile* file = FileOpen("user:catalog.txt", kFileWriteText);
     ASSERT_NE(file, nullptr);
     catalog.Save(file);
     FileClose(file);

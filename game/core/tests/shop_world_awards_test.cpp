@@ -163,14 +163,15 @@ TEST_F(AwardsTest, EachFeederIsPresentedOnThePensItFeeds) {
                 w.SetUpgradeFlag(feeder, true, false);
             w.SetUpgradeFlag(id, true, true);
             w.Tick();
-            ASSERT_EQ(w.mNewItemShowing, ShopWorld::UpgradeNewItemSlot(id)) << "upgrade " << id;
+            ASSERT_EQ(w.mNewItemShowing, ShopWorld::UpgradeNewItemSlot(id)) << "upgrade " << Number(id);
             int fed = 0;
             for (FRPetCage& cage : w.mCages) {
                 const bool served = ultra ? cage.HasUltraFeeder() : cage.HasAutoFeeder();
-                EXPECT_EQ(!cage.IsFedEffectDone(), served) << "upgrade " << id << ", cage " << cage.GetUpgradeId();
+                EXPECT_EQ(!cage.IsFedEffectDone(), served)
+                    << "upgrade " << Number(id) << ", cage " << Number(cage.GetUpgradeId());
                 fed += served ? 1 : 0;
             }
-            EXPECT_GE(fed, 1) << "upgrade " << id << " feeds a pen";
+            EXPECT_GE(fed, 1) << "upgrade " << Number(id) << " feeds a pen";
             PresentAll();
         }
     }

@@ -43,7 +43,7 @@ TEST_F(DayTest, StoryStartsAtWeekZeroWithTheSmallShop) {
     EXPECT_EQ(ShopWorld::Get(), &w);
     EXPECT_EQ(w.GetWeek(), 0);
     for (UpgradeId id : kUpgradeIds)
-        EXPECT_EQ(w.HasUpgrade(id), id == kUpgradeFishTank || id == kUpgradeCashRegister) << id;
+        EXPECT_EQ(w.HasUpgrade(id), id == kUpgradeFishTank || id == kUpgradeCashRegister) << Number(id);
     for (int kind = 0; kind < kSupplyCount; ++kind)
         EXPECT_EQ(w.mProgress.Supply(kind), kind <= kSupplyVacuumPump ? 1 : 0) << kind;
     ASSERT_EQ(w.mSalePets.size(), 35u);
@@ -117,10 +117,10 @@ TEST_F(DayTest, ChallengeStartsAtWeekOnePlayingTheRichShop) {
          {kUpgradeFishTank, kUpgradeCashRegister, kUpgradeWaterStation, kUpgradeGravelStation, kUpgradeExoticFishTank,
           kUpgradeBirdCage, kUpgradeExoticBirdCage, kUpgradeHamsterPen, kUpgradePuppyPen, kUpgradeKittyPen,
           kUpgradeHedgehogPen, kUpgradeRabbitPen, kUpgradePegboard, kUpgradeVetStation})
-        EXPECT_TRUE(w.HasUpgrade(id)) << id;
+        EXPECT_TRUE(w.HasUpgrade(id)) << Number(id);
     for (UpgradeId id : {kUpgradeSpeed, kUpgradeCleanBot, kUpgradeUltraFishTank, kUpgradeSpringDecals,
                          kUpgradeSummerDecals, kUpgradeSlidingDoor, kUpgradeCarpet, kUpgradePawCarpet})
-        EXPECT_FALSE(w.HasUpgrade(id)) << id;
+        EXPECT_FALSE(w.HasUpgrade(id)) << Number(id);
     for (PetColour colour : kPetColours)
         EXPECT_EQ(w.GetSalePet(PetSpecies::kFish, colour)->GetCount(), 3) << Number(colour);
     EXPECT_EQ(w.GetSalePet(PetSpecies::kBird, PetColour::kGreen)->GetCount(), 0) << "no green birds";
@@ -144,7 +144,7 @@ TEST_F(DayTest, TheWorldIsSeededBeforeItsFirstDraw) {
 TEST_F(DayTest, PrepareWeekGivesTheSpecialWeeksTheirGifts) {
     struct Case {
         int week;
-        std::vector<int> owned;     // upgrades owned beyond the start
+        std::vector<UpgradeId> owned;  // upgrades owned beyond the start
         std::vector<int> announced; // new-item slots flagged new
         int cash;
         bool leaves;
@@ -168,7 +168,7 @@ TEST_F(DayTest, PrepareWeekGivesTheSpecialWeeksTheirGifts) {
         for (UpgradeId id : kUpgradeIds) {
             const bool expected =
                 id == kUpgradeFishTank || id == kUpgradeCashRegister || std::count(c.owned.begin(), c.owned.end(), id);
-            EXPECT_EQ(w.HasUpgrade(id), expected) << "week " << c.week << " upgrade " << id;
+            EXPECT_EQ(w.HasUpgrade(id), expected) << "week " << c.week << " upgrade " << Number(id);
         }
         for (int slot = 0; slot < kNewItemSlots; ++slot) {
             const bool expected = std::count(c.announced.begin(), c.announced.end(), slot) > 0;

@@ -176,16 +176,17 @@ TEST_F(InputTest, CursorFollowsWhatIsUnderTheMouse) {
         const char* what;
         int x;
         bool down, dragging, dayOver;
-        int cursor;
+        CursorState cursor;
     };
+    using enum CursorState;
     const Case cases[] = {
-        {"nothing under the mouse", 500, false, false, false, 0},
-        {"a pet", 100, false, false, false, 1},
-        {"a pet, button down", 100, true, false, false, 2},
-        {"a supply to carry", 300, false, false, false, 3},
-        {"a supply, button down", 300, true, false, false, 4},
-        {"dragging over nothing", 500, false, true, false, 4},
-        {"the day is over", 100, false, false, true, 0},
+        {"nothing under the mouse", 500, false, false, false, kArrow},
+        {"a pet", 100, false, false, false, kClick},
+        {"a pet, button down", 100, true, false, false, kClickDown},
+        {"a supply to carry", 300, false, false, false, kOpenHand},
+        {"a supply, button down", 300, true, false, false, kGrab},
+        {"dragging over nothing", 500, false, true, false, kGrab},
+        {"the day is over", 100, false, false, true, kArrow},
     };
     for (const Case& c : cases) {
         w.mDragged = c.dragging ? &w.mTools[kToolSlotFishFood] : nullptr;
@@ -387,7 +388,7 @@ TEST_F(InputTest, ADraggedSupplyFeedsOnlyOnItsCageAndTheTutorialDropTarget) {
         ASSERT_EQ(w.GetDraggedObject(), &w.mTools[kToolSlotFishFood]) << c.what;
         EXPECT_TRUE(w.IsPlayerBusy()) << c.what;
         EXPECT_EQ(w.mTools[kToolSlotFishFood].GetSprite()->mParams.mAlpha, 0.25f) << c.what;
-        EXPECT_EQ(w.UpdateCursor(), 4) << c.what;
+        EXPECT_EQ(w.UpdateCursor(), CursorState::kGrab) << c.what;
         Move(c.x, 300);
         w.PickAt(false);
         EXPECT_EQ(w.GetDraggedObject(), nullptr) << c.what;
@@ -417,7 +418,7 @@ TEST_F(InputTest, OnlySupplyStacksAreDraggedAndTheMopIsCarried) {
     EXPECT_TRUE(w.mMopInHand);
     EXPECT_TRUE(w.mMop.IsInUse());
     EXPECT_TRUE(w.IsPlayerBusy());
-    EXPECT_EQ(w.UpdateCursor(), 4);
+    EXPECT_EQ(w.UpdateCursor(), CursorState::kGrab);
     w.PickAt(false);
     EXPECT_FALSE(w.mMopInHand);
     EXPECT_FALSE(w.IsPlayerBusy());
@@ -525,12 +526,12 @@ TEST_F(InputTest, EscapedPetsAreCarriedAndSetDownWhereReleased) {
     pet = FREscapedPet(&w.mFloor, &w.mSalePets[0], 2, 1.0f, &w, 4, 4);
     Put(pet, 300, 300);
     Move(300, 300);
-    EXPECT_EQ(w.UpdateCursor(), 3) << "an escaped pet can be carried";
+    EXPECT_EQ(w.UpdateCursor(), CursorState::kOpenHand) << "an escaped pet can be carried";
     Click(300, 300);
     EXPECT_EQ(w.GetCurrentEscapedPet(), &pet);
     EXPECT_TRUE(w.mEscapedPets[2].IsCarried());
     EXPECT_TRUE(w.IsPlayerBusy());
-    EXPECT_EQ(w.UpdateCursor(), 4);
+    EXPECT_EQ(w.UpdateCursor(), CursorState::kGrab);
 
     // Released away from its cage it is set down on the floor cell nearest the pointer.
     const CellPos target{12, 9};

@@ -154,7 +154,7 @@ TEST_F(SoundsTest, PetNamesAreOneWordALine) {
                             {static_cast<UpgradeId>(40), ""},
                             {static_cast<UpgradeId>(-1), ""}};
     for (const Image& i : images)
-        EXPECT_EQ(UpgradeImageName(i.id), TString(i.name)) << i.id;
+        EXPECT_EQ(UpgradeImageName(i.id), TString(i.name)) << Number(i.id);
 }
 
 TEST_F(SoundsTest, TheCleaningSoundRunsOnWhileScrubbingGoesOn) {

@@ -184,7 +184,7 @@ TEST_F(ShopWorldTest, NameTables) {
                           {kUpgradeGravelStation, &w.mGravelDispenser},
                           {kUpgradeCarpet, nullptr}};
     for (const Kind& k : kinds)
-        EXPECT_EQ(w.GetCageByKind(k.id), k.cage) << k.id;
+        EXPECT_EQ(w.GetCageByKind(k.id), k.cage) << Number(k.id);
     EXPECT_NE(w.GetCageByKind(kUpgradeWaterStation), w.FindObjectByName("water station"));
     EXPECT_EQ(w.GetSupplyByKind(kSupplySuperFishFood), nullptr);
     EXPECT_EQ(w.GetSupplyByKind(16), nullptr);
@@ -219,7 +219,7 @@ TEST_F(ShopWorldTest, TheProgressRecordRoundTripsThroughTheWorld) {
     mWorld->SetUpgradeFlag(kUpgradeHedgehogUltraFeeder, true, false);
     mWorld->SetSupplyCount(kSupplyBirdSeed, 4, false);
     progress.BestEarnings(52) = 900;
-    TFile* file = FileOpen("user:progress.txt", 3);
+    TFile* file = FileOpen("user:progress.txt", kFileWriteText);
     ASSERT_NE(file, nullptr);
     progress.Save(file);
     FileClose(file);

@@ -232,7 +232,7 @@ TEST_F(TickTest, FreeUpgradeThresholdsMoveOn) {
     struct Case {
         int shownBefore;  // the new item presented before this award
         int nextOffer;
-        std::vector<int> owned;
+        std::vector<UpgradeId> owned;
     };
     const Case cases[] = {
         {kNoNewItem, 1000, {kUpgradeSpringDecals, kUpgradeSummerDecals, kUpgradeFallDecals, kUpgradeWinterDecals}},
@@ -242,7 +242,7 @@ TEST_F(TickTest, FreeUpgradeThresholdsMoveOn) {
         {kNewItemCleanBot, 10000, {kUpgradeSpeed}},
         {kNewItemSpeed, 15000, {kUpgradePawCarpet}} /* the keeper's shoes */,
         {kNewItemPawCarpet, 20000, {}}};
-    std::vector<int> owned;
+    std::vector<UpgradeId> owned;
     for (const Case& c : cases) {
         const int offer = w.mNextOfferCash;
         int halted = 0, shown = kNoNewItem;
@@ -263,7 +263,7 @@ TEST_F(TickTest, FreeUpgradeThresholdsMoveOn) {
              {kUpgradeSpeed, kUpgradeCleanBot, kUpgradeSpringDecals, kUpgradeSummerDecals, kUpgradeFallDecals,
               kUpgradeWinterDecals, kUpgradeSlidingDoor, kUpgradeCarpet, kUpgradePawCarpet})
             EXPECT_EQ(w.HasUpgrade(id), std::count(owned.begin(), owned.end(), id) > 0)
-                << "upgrade " << id << " before " << c.nextOffer;
+                << "upgrade " << Number(id) << " before " << c.nextOffer;
     }
     EXPECT_EQ(w.mNewItemFlags[kNewItemSummerDecals], NewItemFlag::kHeld)
         << "the other seasons' decals are held unshown";

@@ -118,11 +118,19 @@ TEST_F(UsageMetricsTest, StoryDayLinesHoldTheDayAndTheTimeSinceTheLastDay) {
     DayMetrics day;
     day.week = 3;
     day.argument = 1;
-    for (int i = 0; i < 10; ++i)
-        day.stats[i] = 10 + i;  // the flags (third and eighth) write as 1
-    day.extra[0] = 640;
-    day.extra[1] = 4;
-    day.extra[2] = 120;
+    day.customersServed = 10;
+    day.walkOuts = 11;
+    day.goalMet = true;  // the flags write as 1 and 0
+    day.unservedWalkOuts = 13;
+    day.storePetUses = 14;
+    day.deliveries = 15;
+    day.speedBonuses = 16;
+    day.expertGoalMet = true;
+    day.agentBonuses = 18;
+    day.keeperItemUses = 19;
+    day.earnings = 640;
+    day.messesCleaned = 4;
+    day.biggestSale = 120;
     day.mean = 0.625f;
     day.playCounter = 3000;
     ASSERT_TRUE(metrics.WriteLevelCompleteStory(day));
@@ -131,8 +139,8 @@ TEST_F(UsageMetricsTest, StoryDayLinesHoldTheDayAndTheTimeSinceTheLastDay) {
     metrics.SetSection(kUsageStory);
     gNowMs = 90500;
     day.week = 4;
-    day.stats[2] = 0;
-    day.stats[7] = 0;
+    day.goalMet = false;
+    day.expertGoalMet = false;
     ASSERT_TRUE(metrics.WriteLevelCompleteStory(day));
     const std::string head = std::string("LevelCompleteStory, ") + kStamp;
     EXPECT_EQ(Metrics(),

@@ -86,7 +86,8 @@ CatalogItem::~CatalogItem() = default;
 
 float CatalogItem::DefaultScale(int category, int index) {
     if (category == kUpgrade) {
-        switch (UpgradeIdFromNumber(index).value_or(kNoUpgrade)) {
+        const UpgradeId id = UpgradeIdFromNumber(index).value_or(kNoUpgrade);
+        switch (id) {
         case kUpgradeBirdCage:
         case kUpgradeExoticBirdCage:
         case kUpgradeHamsterPen:
@@ -109,21 +110,20 @@ float CatalogItem::DefaultScale(int category, int index) {
         default:
             break;
         }
-        if ((index >= kUpgradeBirdAutoFeeder && index <= kUpgradeHedgehogAutoFeeder) ||
-            (index >= kUpgradeBirdUltraFeeder && index <= kUpgradeHedgehogUltraFeeder))
+        if (UltraFeederOfAutoFeeder(id) != kNoUpgrade || AutoFeederOfUltraFeeder(id) != kNoUpgrade)
             return 0.75f;
         return 0.5f;
     }
     if (category == kPetKind) {
-        switch (index) {
-        case 2: case 3:
-            return 1.4f;
-        case 4:
+        switch (PetSpeciesFromNumber(index).value_or(PetSpecies::kAny)) {
+        case PetSpecies::kKitten:
+        case PetSpecies::kPuppy: return 1.4f;
+        case PetSpecies::kHamster:
             // The hamster's pictures are drawn at the size the card shows them: enlarged they
             // blur and reach the title.
             return 1.0f;
-        case 5: case 6:
-            return 1.6f;
+        case PetSpecies::kRabbit:
+        case PetSpecies::kHedgehog: return 1.6f;
         default:
             return 1.0f;
         }
@@ -151,7 +151,7 @@ TString CatalogItem::PetInfoLabel(PetSpecies species, PetColour colour) {
 
 const char* CatalogItem::SupplyCardName(int kind) { return kind >= 0 && kind < kSupplyCount ? kSupplyNames[kind] : ""; }
 
-const char* CatalogItem::UpgradeCardName(UpgradeId id) { return IsUpgradeId(id) ? kUpgradeNames[id] : ""; }
+const char* CatalogItem::UpgradeCardName(UpgradeId id) { return IsUpgradeId(id) ? kUpgradeNames[Index(id)] : ""; }
 
 void CatalogItem::BuildTexts() {
     if (mCategory == kPetKind) {

@@ -8,6 +8,7 @@
 #include "engine/graphics/sprite.h"
 #include "engine/graphics/texture.h"
 #include "engine/script/lua_binding.h"
+#include "engine/script/script_number.h"
 #include "engine/sound/sound.h"
 #include "engine/sound/sound_instance.h"
 #include "engine/ui/button.h"
@@ -78,69 +79,70 @@ constexpr int kPet = CatalogItem::kPetKind, kSup = CatalogItem::kSupply, kUpg = 
 constexpr int kChallengeUpgrade = -1, kAdoptables = -2;
 constexpr CardRef PetCard(PetSpecies species, PetColour colour) { return {kPet, Number(species), Number(colour)}; }
 constexpr CardRef AdoptablesCard(PetSpecies species) { return {kAdoptables, Number(species), 0}; }
+constexpr CardRef UpgradeCard(UpgradeId id, int category = kUpg) { return {category, Number(id), 0}; }
 const std::vector<CardRef> kPageCards[kShopTabCount] = {{PetCard(PetSpecies::kFish, PetColour::kRed),
                                                          PetCard(PetSpecies::kFish, PetColour::kGreen),
                                                          PetCard(PetSpecies::kFish, PetColour::kBlue),
                                                          PetCard(PetSpecies::kFish, PetColour::kYellow),
                                                          PetCard(PetSpecies::kFish, PetColour::kRainbow),
-                                                         {kUpg, kUpgradeExoticFishTank, 0},
+                                                         UpgradeCard(kUpgradeExoticFishTank),
                                                          {kSup, kSupplySuperFishFood, 0},
-                                                         {kUpg, kUpgradeSnails, 0},
-                                                         {kChallengeUpgrade, kUpgradeUltraFishTank, 0},
-                                                         {kUpg, kUpgradeFishBreeder, 0}},
-                                                        {{kChallengeUpgrade, kUpgradeRabbitPen, 0},
+                                                         UpgradeCard(kUpgradeSnails),
+                                                         UpgradeCard(kUpgradeUltraFishTank, kChallengeUpgrade),
+                                                         UpgradeCard(kUpgradeFishBreeder)},
+                                                        {UpgradeCard(kUpgradeRabbitPen, kChallengeUpgrade),
                                                          PetCard(PetSpecies::kRabbit, PetColour::kRed),
                                                          PetCard(PetSpecies::kRabbit, PetColour::kGreen),
                                                          PetCard(PetSpecies::kRabbit, PetColour::kBlue),
-                                                         {kUpg, kUpgradeRabbitAutoFeeder, 0},
-                                                         {kUpg, kUpgradeRabbitUltraFeeder, 0}},
-                                                        {{kUpg, kUpgradePuppyPen, 0},
-                                                         {kUpg, kUpgradePuppyAutoFeeder, 0},
-                                                         {kUpg, kUpgradePuppyUltraFeeder, 0},
+                                                         UpgradeCard(kUpgradeRabbitAutoFeeder),
+                                                         UpgradeCard(kUpgradeRabbitUltraFeeder)},
+                                                        {UpgradeCard(kUpgradePuppyPen),
+                                                         UpgradeCard(kUpgradePuppyAutoFeeder),
+                                                         UpgradeCard(kUpgradePuppyUltraFeeder),
                                                          AdoptablesCard(PetSpecies::kPuppy)},
-                                                        {{kUpg, kUpgradeKittyPen, 0},
-                                                         {kUpg, kUpgradeKittenAutoFeeder, 0},
-                                                         {kUpg, kUpgradeKittenUltraFeeder, 0},
-                                                         {kUpg, kUpgradeSelfCleaningLitter, 0},
+                                                        {UpgradeCard(kUpgradeKittyPen),
+                                                         UpgradeCard(kUpgradeKittenAutoFeeder),
+                                                         UpgradeCard(kUpgradeKittenUltraFeeder),
+                                                         UpgradeCard(kUpgradeSelfCleaningLitter),
                                                          AdoptablesCard(PetSpecies::kKitten)},
-                                                        {{kUpg, kUpgradeBirdCage, 0},
+                                                        {UpgradeCard(kUpgradeBirdCage),
                                                          PetCard(PetSpecies::kBird, PetColour::kRed),
                                                          PetCard(PetSpecies::kBird, PetColour::kBlue),
-                                                         {kUpg, kUpgradeExoticBirdCage, 0},
+                                                         UpgradeCard(kUpgradeExoticBirdCage),
                                                          PetCard(PetSpecies::kBird, PetColour::kYellow),
                                                          PetCard(PetSpecies::kBird, PetColour::kRainbow),
-                                                         {kUpg, kUpgradeBirdAutoFeeder, 0},
-                                                         {kUpg, kUpgradeBirdUltraFeeder, 0}},
-                                                        {{kUpg, kUpgradeHedgehogPen, 0},
+                                                         UpgradeCard(kUpgradeBirdAutoFeeder),
+                                                         UpgradeCard(kUpgradeBirdUltraFeeder)},
+                                                        {UpgradeCard(kUpgradeHedgehogPen),
                                                          PetCard(PetSpecies::kHedgehog, PetColour::kRed),
                                                          PetCard(PetSpecies::kHedgehog, PetColour::kGreen),
                                                          PetCard(PetSpecies::kHedgehog, PetColour::kBlue),
-                                                         {kUpg, kUpgradeHedgehogAutoFeeder, 0},
-                                                         {kUpg, kUpgradeHedgehogUltraFeeder, 0}},
-                                                        {{kUpg, kUpgradeHamsterPen, 0},
+                                                         UpgradeCard(kUpgradeHedgehogAutoFeeder),
+                                                         UpgradeCard(kUpgradeHedgehogUltraFeeder)},
+                                                        {UpgradeCard(kUpgradeHamsterPen),
                                                          PetCard(PetSpecies::kHamster, PetColour::kRed),
                                                          PetCard(PetSpecies::kHamster, PetColour::kGreen),
                                                          PetCard(PetSpecies::kHamster, PetColour::kBlue),
-                                                         {kUpg, kUpgradeHamsterAutoFeeder, 0},
-                                                         {kUpg, kUpgradeHamsterUltraFeeder, 0}},
-                                                        {{kUpg, kUpgradePegboard, 0},
+                                                         UpgradeCard(kUpgradeHamsterAutoFeeder),
+                                                         UpgradeCard(kUpgradeHamsterUltraFeeder)},
+                                                        {UpgradeCard(kUpgradePegboard),
                                                          {kSup, kSupplyBone, 0},
                                                          {kSup, kSupplyBlackCollar, 0},
                                                          {kSup, kSupplyBlueCollar, 0},
                                                          {kSup, kSupplyRedCollar, 0},
                                                          {kSup, kSupplyDiver, 0},
                                                          {kSup, kSupplyHamsterWheel, 0}},
-                                                        {{kUpg, kUpgradeSpeed, 0},
-                                                         {kUpg, kUpgradeCleanBot, 0},
-                                                         {kUpg, kUpgradeVetStation, 0},
-                                                         {kUpg, kUpgradeSpringDecals, 0},
-                                                         {kUpg, kUpgradeSummerDecals, 0},
-                                                         {kUpg, kUpgradeFallDecals, 0},
-                                                         {kUpg, kUpgradeWinterDecals, 0},
-                                                         {kChallengeUpgrade, kUpgradeGravelStation, 0},
-                                                         {kUpg, kUpgradeSlidingDoor, 0},
-                                                         {kUpg, kUpgradeCarpet, 0},
-                                                         {kUpg, 33, 0}}};
+                                                        {UpgradeCard(kUpgradeSpeed),
+                                                         UpgradeCard(kUpgradeCleanBot),
+                                                         UpgradeCard(kUpgradeVetStation),
+                                                         UpgradeCard(kUpgradeSpringDecals),
+                                                         UpgradeCard(kUpgradeSummerDecals),
+                                                         UpgradeCard(kUpgradeFallDecals),
+                                                         UpgradeCard(kUpgradeWinterDecals),
+                                                         UpgradeCard(kUpgradeGravelStation, kChallengeUpgrade),
+                                                         UpgradeCard(kUpgradeSlidingDoor),
+                                                         UpgradeCard(kUpgradeCarpet),
+                                                         UpgradeCard(kUpgradePawCarpet)}};
 
 // The screen whose member the Lua global calls now: a successor may have bound it already when
 // this one is deleted.
@@ -222,11 +224,14 @@ void TShopping::Init(TWindowStyle*) {
 }
 
 void TShopping::LuaShowPage(double page) {
-    if (!(page >= 0.0 && page < double(kShopTabCount)) || page != double(int(page))) {
-        LogOnce("ShowPage: no page " + std::to_string(page));
+    int value = 0;
+    if (!ScriptNumberToInt(page, &value, "TShopping::LuaShowPage"))
+        return;
+    if (value < 0 || value >= kShopTabCount) {
+        LogOnce("ShowPage: no page " + std::to_string(value));
         return;
     }
-    ShowPage(int(page));
+    ShowPage(value);
 }
 
 TVec4 TShopping::PageTint(int page) {
@@ -307,9 +312,9 @@ void TShopping::BuildPages() {
     }
     for (UpgradeId id : kUpgradeIds) {
         const TString image = UpgradeImageName(id);
-        upgrades[id] = add(std::make_unique<CatalogItem>(
+        upgrades[Index(id)] = add(std::make_unique<CatalogItem>(
             world, UpgradeCostToShop(id), image.IsEmpty() ? nullptr : assets.GetTexture(image),
-            world.GetUpgradeFlagAddress(id), &catalog.UpgradeEntry(id), white, kUpg, id, 0, 0.0f));
+            world.GetUpgradeFlagAddress(id), &catalog.UpgradeEntry(id), white, kUpg, Number(id), 0, 0.0f));
     }
     for (int slot = 0; slot < ShopWorld::kAdoptablePetCount; ++slot) {
         FRAdoptablePet* pet = world.GetAdoptablePet(slot);

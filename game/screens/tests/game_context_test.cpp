@@ -182,12 +182,17 @@ TEST_F(GameContextTest, GameModes) {
         const char* call;
         int mode;
     };
-    const Case cases[] = {{"SetCurrentGameMode(3)", 3},    {"SetCurrentGameMode(-1)", 3},
-                          {"SetCurrentGameMode(4)", 3},    {"SetCurrentGameMode(1.9)", 1},
-                          {"SetCurrentGameMode(1e10)", 1}, {"SetCurrentGameMode(0)", 0}};
+    const Case cases[] = {{"SetCurrentGameMode(3)", 3},
+                          {"SetCurrentGameMode(-1)", 3},
+                          {"SetCurrentGameMode(4)", 3},
+                          {"SetCurrentGameMode(1.9)", 1},
+                          {"SetCurrentGameMode(1e10)", 1},
+                          {"SetCurrentGameMode(0)", 0},
+                          {"SetCurrentGameMode(kGameModeChallengeMedium)", 2},
+                          {"SetCurrentGameMode(kGameModeStory)", 0}};
     for (const Case& c : cases) {
         Lua(c.call);
-        EXPECT_EQ(GameContext::Get()->GetGameMode(), c.mode) << c.call;
+        EXPECT_EQ(Number(GameContext::Get()->GetGameMode()), c.mode) << c.call;
         EXPECT_EQ(Lua("", "IsChallengeMode()"), c.mode != 0 ? "true" : "false") << c.call;
     }
 }

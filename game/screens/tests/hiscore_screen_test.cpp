@@ -92,7 +92,7 @@ protected:
         }
         return true;
     }
-    bool WaitForState(THiscore* screen, int state) {
+    bool WaitForState(THiscore* screen, THiscore::State state) {
         return TickUntil([&] { screen->OnTick(); }, [&] { return screen->GetState() == state; });
     }
     THiscoreSubmit* Dialog() {
@@ -302,15 +302,15 @@ TEST_F(HiscoreScreenTest, ModeAndCategoryButtonsActOnlyWhereTheyCan) {
 
     // In the local list a mode button changes only the mode, wrapping at both ends.
     Press("gamemodeleft");
-    EXPECT_EQ(GameContext::Get()->GetGameMode(), 3);
+    EXPECT_EQ(GameContext::Get()->GetGameMode(), GameMode::kChallengeHard);
     EXPECT_EQ(screen->GetState(), THiscore::kLocal);
     EXPECT_EQ(static_cast<TText*>(Find("gamemode"))->GetScale(), 1.0f);
     Press("gamemodeleft");
-    EXPECT_EQ(GameContext::Get()->GetGameMode(), 2);
+    EXPECT_EQ(GameContext::Get()->GetGameMode(), GameMode::kChallengeMedium);
     EXPECT_EQ(static_cast<TText*>(Find("gamemode"))->GetScale(), 0.75f) << "the long title is drawn smaller";
     Press("gamemoderight");
     Press("gamemoderight");
-    EXPECT_EQ(GameContext::Get()->GetGameMode(), 0);
+    EXPECT_EQ(GameContext::Get()->GetGameMode(), GameMode::kStory);
 
     Press("view");
     ASSERT_TRUE(WaitForState(screen, THiscore::kServer));
@@ -320,7 +320,7 @@ TEST_F(HiscoreScreenTest, ModeAndCategoryButtonsActOnlyWhereTheyCan) {
     EXPECT_EQ(screen->GetState(), THiscore::kWaitScores);
     // While the scores load a mode button does nothing.
     Press("gamemoderight");
-    EXPECT_EQ(GameContext::Get()->GetGameMode(), 0);
+    EXPECT_EQ(GameContext::Get()->GetGameMode(), GameMode::kStory);
     ASSERT_TRUE(WaitForState(screen, THiscore::kServer));
     bool askedForWeek = false;
     const auto requests = mServer.GetRequests();

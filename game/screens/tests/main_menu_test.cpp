@@ -147,16 +147,16 @@ TEST_F(MainMenuTest, HoverAndPressPlayTheirSoundsOnce) {
         const char* what;
         bool held;
         Place at;
-        int state;
+        ButtonState state;
         bool rollover, press;
     };
     const Step steps[] = {
-        {"onto the button", false, kButton[0], 1, true, false},
-        {"along it", false, {kButton[0].x + 10, kButton[0].y}, 1, false, false},
-        {"held on it", true, kButton[0], 2, false, true},
-        {"held, off it", true, {400, 300}, 0, false, false},
-        {"held, back onto it", true, kButton[0], 2, true, true},   // normal to pressed: both
-        {"released away", false, {400, 300}, 0, false, false},
+        {"onto the button", false, kButton[0], ButtonState::kMouseOver, true, false},
+        {"along it", false, {kButton[0].x + 10, kButton[0].y}, ButtonState::kMouseOver, false, false},
+        {"held on it", true, kButton[0], ButtonState::kHeld, false, true},
+        {"held, off it", true, {400, 300}, ButtonState::kNormal, false, false},
+        {"held, back onto it", true, kButton[0], ButtonState::kHeld, true, true},  // normal to pressed: both
+        {"released away", false, {400, 300}, ButtonState::kNormal, false, false},
     };
     for (const Step& s : steps) {
         const size_t streams = rig.Manager().GetStreamCount();
@@ -282,7 +282,7 @@ TEST_F(MainMenuTest, MissingPicturesLeaveAnEmptyButWorkingMenu) {
     TMainMenu* menu = Menu();
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(menu->GetTrail(i).GetPawCount(), 0) << i;
-    EXPECT_EQ(menu->GetButton(0).GetImage(0), nullptr);
+    EXPECT_EQ(menu->GetButton(0).GetImage(ButtonState::kNormal), nullptr);
     EXPECT_EQ(TMainMenu::MakeButtonTexture("title/normal.png", "gamemode1", 0, 1, 20, TVec4(1, 1, 1, 1), 0, "000000"),
               nullptr);
     Ticks(menu, 400);
@@ -294,11 +294,11 @@ TEST_F(MainMenuTest, MissingPicturesLeaveAnEmptyButWorkingMenu) {
 
 TEST_F(MainMenuTest, RestoreRebuildsTheCurrentMenusPictures) {
     TMainMenu* menu = Menu();
-    const std::shared_ptr<TTexture> before = menu->GetButton(3).GetImage(1);
+    const std::shared_ptr<TTexture> before = menu->GetButton(3).GetImage(ButtonState::kMouseOver);
     ASSERT_TRUE(before);
     EXPECT_TRUE(menu->GetTextureRefresh().Run()) << "the task stays registered";
-    EXPECT_NE(menu->GetButton(3).GetImage(1), before);
-    EXPECT_EQ(menu->GetButton(3).GetImage(1)->GetWidth(), 100);
+    EXPECT_NE(menu->GetButton(3).GetImage(ButtonState::kMouseOver), before);
+    EXPECT_EQ(menu->GetButton(3).GetImage(ButtonState::kMouseOver)->GetWidth(), 100);
 }
 
 TEST_F(MainMenuTest, WelcomeShowsTheCurrentPlayerAsTyped) {

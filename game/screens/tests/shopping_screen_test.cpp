@@ -249,13 +249,14 @@ TEST_F(ShoppingTest, OpensOnTheFishPageAndShowsOnlyRealPages) {
     TShopping& shop = Open();
     EXPECT_EQ(shop.GetCurrentPage(), 0);
     EXPECT_EQ(shop.GetBarsParams().mColor.g, 0.6f);
-    const std::string kCalls[] = {"ShowPage(3)", "ShowPage(9)", "ShowPage(-1)", "ShowPage(2.5)", "ShowPage(1e12)"};
+    const std::string kCalls[] = {"ShowPage(3.5)", "ShowPage(9)", "ShowPage(-1)", "ShowPage(1e12)", "ShowPage(0/0)"};
     for (const std::string& call : kCalls)
         mManager->GetScript()->DoLuaString(call.c_str());
-    EXPECT_EQ(shop.GetCurrentPage(), 3);
+    EXPECT_EQ(shop.GetCurrentPage(), 3) << "a page number is truncated, as every whole-number argument";
     EXPECT_EQ(shop.GetTabStrip().GetSelected(), 3);
     EXPECT_EQ(shop.GetBarsParams().mColor.r, 0.0f);
     EXPECT_EQ(shop.GetBarsParams().mColor.b, 1.0f);
+    EXPECT_EQ(CountLogged("TShopping::LuaShowPage: "), 2) << "1e12 and NaN hold no int";
 }
 
 TEST_F(ShoppingTest, BuyingAFishPaysAndCountsAndRemovesTheNewLabel) {

@@ -173,7 +173,7 @@ std::string WherePetStands(ShopWorld& world, FRActor* actor, const DrawnPixels& 
                name + " (" + std::to_string(outside) + " of its " + std::to_string(pixels) + " px)";
     }
     // A kitten in a leap between the floor and a shelf is in the air.
-    if (pet->GetJumpState() != 0)
+    if (pet->GetJumpState() != JumpState::kNone)
         return {};
     // The paws: the middle of the picture's lowest two rows.
     int paws = own.bottom - 1, sum = 0, count = 0;

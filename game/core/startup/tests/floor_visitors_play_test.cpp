@@ -132,7 +132,7 @@ TEST_F(FloorVisitorsPlayTest, StationsServeABowlAndTheVisitorsComeAndGo) {
         RunEngine([](TApplication* application) {
             TGameSession session(application);
             ASSERT_NE(GameContext::Get(), nullptr);
-            GameContext::Get()->SetCurrentGameMode(kGameModeChallengeHard);
+            GameContext::Get()->SetGameMode(GameMode::kChallengeHard);
             SetGlobalSetting(kSettingWorldSeed, "1");
             std::unique_ptr<TGame> owner(static_cast<TGame*>(TGame::Create()));
             TGame& game = *owner;

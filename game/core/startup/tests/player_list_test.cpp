@@ -303,14 +303,14 @@ TEST_F(PlayerListTest, MenuButtonsGoOutWithTheirDialogsAndANewMenuShowsThePointe
                               {6, kQuit, "scripts/quitdialog.lua", kQuitNo}};
         for (const Case& c : cases) {
             Send(kEventMouseMove, c.at[0], c.at[1]);
-            EXPECT_EQ(TMainMenu::GetCurrent()->GetButton(c.button).GetState(), 1) << c.dialog << ": lit";
+            EXPECT_EQ(TMainMenu::GetCurrent()->GetButton(c.button).GetState(), ButtonState::kMouseOver) << c.dialog << ": lit";
             Click(c.at);
             ASSERT_TRUE(RunUntil([&] { return Showing(c.dialog); })) << c.dialog;
             Click(c.close);
             ASSERT_TRUE(RunUntil([&] { return !Showing(c.dialog); })) << c.dialog;
             Settle();
             for (int i = 0; i < TMainMenu::kButtonCount; ++i)
-                EXPECT_EQ(TMainMenu::GetCurrent()->GetButton(i).GetState(), 0) << c.dialog << ": button " << i;
+                EXPECT_EQ(TMainMenu::GetCurrent()->GetButton(i).GetState(), ButtonState::kNormal) << c.dialog << ": button " << i;
         }
 
         const std::shared_ptr<TTexture> pointer = TTexture::GetSimple("cursor/cursor_h.png"),

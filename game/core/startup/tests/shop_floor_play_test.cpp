@@ -142,14 +142,14 @@ TEST_F(ShopFloorPlayTest, TheKeeperTakesAFishAndPutsItBackAndANeglectedTankIsFed
             const TPoint over = ScreenPoint(w, *stack);
             Move(game, over);
             EXPECT_EQ(w.FindActorAt(over, DrawParams(), 1, -1), stack) << "supply " << supply;
-            EXPECT_EQ(w.mCursorState, 3) << "the open hand over the stack, supply " << supply;
+            EXPECT_EQ(w.mCursorState, CursorState::kOpenHand) << "the open hand over the stack, supply " << supply;
             game.OnMouseDown(&over);
             EXPECT_EQ(w.GetDraggedObject(), stack) << "supply " << supply;
-            EXPECT_EQ(w.mCursorState, 4) << "the grabbing hand while dragging, supply " << supply;
+            EXPECT_EQ(w.mCursorState, CursorState::kGrab) << "the grabbing hand while dragging, supply " << supply;
             tankPoint = TankPoint(w);
             ASSERT_TRUE(tankPoint) << "the tank answers the dragged supply " << supply;
             Move(game, *tankPoint);
-            EXPECT_EQ(w.mCursorState, 4) << "supply " << supply;
+            EXPECT_EQ(w.mCursorState, CursorState::kGrab) << "supply " << supply;
             game.OnMouseUp(&*tankPoint);
             EXPECT_EQ(w.GetDraggedObject(), nullptr) << "supply " << supply;
         }

@@ -36,7 +36,7 @@ void LeaveAnnasWeek(const std::string& folder) {
     auto supply = [](int kind) { return size_t(51 + kind); };
     words[upgrade(kUpgradeBirdCage)] = words[upgrade(kUpgradePuppyPen)] = "1";
     words[supply(2)] = words[supply(3)] = words[supply(5)] = "1";  // their supplies
-    const size_t feeder = size_t(67 + 5 * (40 + 16 + kUpgradePuppyAutoFeeder));  // the puppy feeder's entry
+    const size_t feeder = size_t(67 + 5 * (40 + 16 + Number(kUpgradePuppyAutoFeeder)));  // the puppy feeder's entry
     words[feeder] = "1";
     words[feeder + 4] = "0";  // for sale from week 0
     for (int colour = 0; colour < 4; ++colour)

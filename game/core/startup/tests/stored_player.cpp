@@ -65,7 +65,7 @@ bool LeaveWeek(const std::string& folder, const char* name, int week, const std:
     words[8] = std::to_string(cash);
     words[10] = std::to_string(week);
     for (UpgradeId id : owned)
-        words[size_t(11 + id)] = "1";
+        words[size_t(11 + Number(id))] = "1";
     std::ofstream snapshot(user + "/" + stem + std::to_string(week) + ".dat");
     for (const std::string& word : words)
         snapshot << word << ' ';
