@@ -46,9 +46,10 @@
 #include <thread>
 #include <vector>
 
-namespace fs = std::filesystem;
+// Named: the folder's tests are built as one unit, and the helpers' names are common ones.
+namespace damaged_files {
 
-namespace {
+namespace fs = std::filesystem;
 
 // Root reads and writes past every permission bit. Run as root, the game runs as "nobody" so
 // that an unreadable file or a read-only folder is what it is for a player.
@@ -837,4 +838,4 @@ TEST_P(WhatThePlayerIsTold, OnScreen) {
 INSTANTIATE_TEST_SUITE_P(Cases, WhatThePlayerIsTold, testing::ValuesIn(kTold),
                          [](const testing::TestParamInfo<ToldCase>& info) { return std::string(info.param.name); });
 
-}  // namespace
+}  // namespace damaged_files
