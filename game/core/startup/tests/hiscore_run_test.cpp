@@ -60,13 +60,14 @@ void LeaveAnnasFiles(const std::string& folder, int score) {
 
 
 // Waits until the game started by `runner` (the `timeout` before it) has no request under way: none
-// of its threads is an HTTP worker. False when one still runs after two minutes.
+// of its threads is an HTTP worker. False when one still runs after two minutes, or the game's
+// threads cannot be seen.
 bool WaitForRequests(pid_t runner) {
     const std::string runnerTask = "/proc/" + std::to_string(runner) + "/task/" + std::to_string(runner);
     pid_t game = 0;
     std::ifstream(runnerTask + "/children") >> game;
     if (game <= 0)
-        return true;
+        return false;
     const std::string tasks = "/proc/" + std::to_string(game) + "/task";
     for (int i = 0; i < 12000; ++i) {
         bool working = false;
@@ -164,7 +165,7 @@ TEST(FurrowdaleEndToEnd, AnnaSendsHerScoreThenContinuesHerStoryAndBuysARedFish) 
     waitpid(runner, &status, 0);
     server.Stop();
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadAll(folder + "/out.txt");
-    EXPECT_TRUE(answered) << "a request still under way after two minutes";
+    EXPECT_TRUE(answered) << "a request still under way after two minutes, or the game's threads not seen";
 
     // Kept in build/previews for a look.
     std::vector<std::string> paths;
