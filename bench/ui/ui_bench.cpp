@@ -6,6 +6,7 @@
 #include "engine/graphics/render_facade.h"
 #include "engine/graphics/renderer.h"
 #include "engine/graphics/tests/graphics_fixture.h"
+#include "engine/script/lua_quoted.h"
 #include "engine/script/lua_stack_guard.h"
 #include "engine/ui/font_layer.h"
 #include "engine/ui/modal_window.h"
@@ -18,6 +19,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -53,10 +55,12 @@ struct UiScene {
         manager->RegisterWindowType("Slider", &TSlider::Create);
         manager->RegisterWindowType("Sparkles", &TWindow::Create);
         TWindowScript* script = manager->GetScript();
-        // "::" names a path of the file system.
-        script->DoLuaString("gClicks = 0; PushModal('demo'); dofile('::" TW_DEMO_SCREEN "'); DoFitToChildren();"
-                            "MakeDialog { Button { name = 'bench', x = 700, y = 20, w = 60, h = 30,"
-                            "  command = function() gClicks = gClicks + 1 end } }");
+        // "::" names a path of the file system; the path is quoted as the game quotes names.
+        const std::string load = "gClicks = 0; PushModal('demo'); dofile(" + LuaQuoted("::" TW_DEMO_SCREEN) +
+                                 "); DoFitToChildren();"
+                                 "MakeDialog { Button { name = 'bench', x = 700, y = 20, w = 60, h = 30,"
+                                 "  command = function() gClicks = gClicks + 1 end } }";
+        script->DoLuaString(load.c_str());
         script->DoLuaString("return function() while true do WaitForMessage() end end");
     }
     // The windows the screen holds directly: the demonstration's and the bench button.

@@ -4,6 +4,7 @@
 #include "engine/online/http_request.h"
 
 #include <curl/curl.h>
+#include <pthread.h>
 
 #include <atomic>
 #include <csignal>
@@ -49,6 +50,9 @@ void StartHttpWorker(const std::shared_ptr<THttpRequest>& request) {
         request->Run();
         done->store(true);
     });
+    // Named before the request's caller goes on, so that a request under way can be told from
+    // outside (ps; a scripted run that holds the game until its requests are answered).
+    pthread_setname_np(thread.native_handle(), kHttpWorkerName);
     std::lock_guard<std::mutex> lock(State().mutex);
     State().list.push_back({std::move(thread), request, done});
 }

@@ -5,6 +5,9 @@
 
 class THttpRequest;
 
+// The name of every worker's thread, as /proc/PID/task/TID/comm shows it while it runs.
+constexpr const char* kHttpWorkerName = "http worker";
+
 // Starts a worker running the request (main thread).
 void StartHttpWorker(const std::shared_ptr<THttpRequest>& request);
 void JoinFinishedHttpWorkers();

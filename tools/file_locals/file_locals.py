@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
-"""Fails when two source files compiled into one library define the same file-local name.
+"""Fails when two source files compiled into one library or test program define the same file-local
+name.
 
-The release build compiles a library's files several at a time as one source, and which files
-share a batch changes whenever a file is added: two files that each define their own kPi compile
-today and fail the day a new file shifts them into one batch, in files the change never touched.
+The release build compiles a library's or a test program's files several at a time as one source,
+and which files share a batch changes whenever a file is added: two files that each define their
+own kPi compile today and fail the day a new file shifts them into one batch, in files the change
+never touched.
 This check reads every batch the build generated (CMakeFiles/<target>.dir/Unity/unity_*), takes
 the union of each target's files, and lists every name defined at namespace scope that more than
 one of those files defines for itself: in an anonymous namespace, static, const or constexpr
@@ -376,14 +378,13 @@ class SourceFile:
 
 
 def library_files(build_dir):
-    """(target, C or C++) -> the source files its generated batches include."""
+    """(target, C or C++) -> the source files its generated batches include: every library's and
+    every test program's (files built on their own, SEPARATE_TESTS, are in no batch)."""
     libraries = defaultdict(list)
     for root, dirs, files in os.walk(build_dir):
         if os.path.basename(root) != 'Unity' or not root.endswith('.dir' + os.sep + 'Unity'):
             continue
         target = os.path.basename(os.path.dirname(root))[:-len('.dir')]
-        if target.endswith('_tests'):
-            continue   # test files that must compile alone are named as such (SEPARATE_TESTS)
         for name in sorted(files):
             if not re.fullmatch(r'unity_\d+_(cxx\.cxx|c\.c)', name):
                 continue

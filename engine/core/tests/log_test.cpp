@@ -2,10 +2,15 @@
 #include "engine/core/log.h"
 #include "engine/core/tests/test_folder.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -135,6 +140,80 @@ TEST(Log, LinesFromManyThreadsStayWhole) {
         ++count;
     }
     EXPECT_EQ(count, kThreads * kLinesEach);
+}
+
+// A program the game starts (the browser) while a line is being written must not keep the log
+// open: the file is opened close-on-exec whether it is opened to add the line or made anew
+// ("r+" refused, as for a file its player may only write). A second copy holds the file's lock
+// so that the line's writer waits with the file open, and its descriptor is looked at then.
+TEST(Log, ALineIsWrittenThroughAFileThatAStartedProgramDoesNotInherit) {
+    struct Case {
+        const char* what;
+        mode_t mode;
+        unsigned long opened;  // how the writer opens it
+    };
+    for (const Case& c : {Case{"added to", 0600, O_RDWR}, Case{"made anew", 0200, O_WRONLY}}) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = MakeTestFolder();
+        const std::string path = folder + "/logfile.txt";
+        std::ofstream(path) << "";
+        ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
+        // Root opens any file for reading and writing: the writer runs as "nobody" then.
+        constexpr uid_t kNobody = 65534;
+        if (geteuid() == 0) {
+            ASSERT_EQ(chown(path.c_str(), kNobody, gid_t(-1)), 0);
+            ASSERT_EQ(chmod(folder.c_str(), 0777), 0);
+        }
+        const int held = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(held, 0);
+        ASSERT_EQ(flock(held, LOCK_EX), 0);
+        int ready[2];
+        ASSERT_EQ(pipe(ready), 0);
+        const pid_t writer = fork();
+        ASSERT_GE(writer, 0);
+        if (writer == 0) {
+            close(held);  // the second copy's, not the writer's
+            close(ready[0]);
+            if (geteuid() == 0 && setresuid(kNobody, kNobody, kNobody) != 0)
+                _exit(2);
+            close(ready[1]);
+            SetLogFolder(folder.c_str(), true);
+            LogPrintf("written");
+            _exit(0);
+        }
+        close(ready[1]);
+        char none = 0;
+        EXPECT_EQ(read(ready[0], &none, 1), 0);  // the writer holds nothing of the second copy's now
+        close(ready[0]);
+        // The writer's descriptor of the log, once it waits for the lock: its flags.
+        std::string flags;
+        int status = 0;
+        bool ended = false;
+        for (int i = 0; i < 3000 && flags.empty() && !ended; ++i) {
+            ended = waitpid(writer, &status, WNOHANG) == writer;
+            std::error_code error;
+            const std::string fds = "/proc/" + std::to_string(writer) + "/fd";
+            for (const auto& fd : std::filesystem::directory_iterator(fds, error))
+                if (std::filesystem::read_symlink(fd.path(), error) == path) {
+                    std::ifstream info("/proc/" + std::to_string(writer) + "/fdinfo/" + fd.path().filename().string());
+                    for (std::string line; std::getline(info, line);)
+                        if (line.rfind("flags:", 0) == 0)
+                            flags = line.substr(6);
+                }
+            if (flags.empty())
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        flock(held, LOCK_UN);
+        close(held);
+        if (!ended)
+            waitpid(writer, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        ASSERT_FALSE(flags.empty()) << "the writer never held the log open";
+        const unsigned long bits = std::strtoul(flags.c_str(), nullptr, 8);
+        EXPECT_EQ(bits & O_ACCMODE, c.opened) << "flags " << flags;
+        EXPECT_NE(bits & O_CLOEXEC, 0u) << "flags " << flags;
+        EXPECT_NE(ReadAll(path).find(": written\n"), std::string::npos) << ReadAll(path);
+    }
 }
 
 // A log that cannot be written is said once on standard error, and never lands at the root.

@@ -10,7 +10,7 @@
 
 namespace {
 
-std::string Text(const TRect& r) {
+std::string RectText(const TRect& r) {
     return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
            std::to_string(r.bottom);
 }
@@ -187,7 +187,7 @@ TEST_F(AnimatedTextureTest, NoFramesLoadsAndDrawsNothing) {
     EXPECT_EQ(anim->GetFrameCount(), 0);
     EXPECT_EQ(anim->GetWidth(), 0);
     EXPECT_STREQ(anim->GetRecord()->mScript.CStr(), "function DoAnim()\n    delay(60);\nend\n");
-    EXPECT_EQ(Text(anim->GetFrameRect(0)), "0,0,0,0");
+    EXPECT_EQ(RectText(anim->GetFrameRect(0)), "0,0,0,0");
     BeginFrame();
     anim->DrawAt(100, 100, 1, 1, 0, 0);
     EndFrame();
@@ -309,8 +309,8 @@ TEST_F(AnimatedTextureTest, FrameSelection) {
     anim->SetFrame(1);
     EXPECT_EQ(anim->GetWidth(), 6);
     EXPECT_EQ(anim->GetHeight(), 3);
-    EXPECT_EQ(Text(anim->GetFrameRect(1)), "4,0,10,3");
-    EXPECT_EQ(Text(anim->GetFrameRect(3)), "0,0,0,0");
+    EXPECT_EQ(RectText(anim->GetFrameRect(1)), "4,0,10,3");
+    EXPECT_EQ(RectText(anim->GetFrameRect(3)), "0,0,0,0");
     EXPECT_EQ(anim->GetFrameOrigin(1).x, 3);
     anim->SetFrame(-1);
     EXPECT_EQ(anim->GetWidth(), 0);

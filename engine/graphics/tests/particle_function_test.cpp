@@ -56,7 +56,7 @@ struct FunctionCase {
     const char* expected;
 };
 
-std::string Text(const Outcome& run) {
+std::string OutcomeText(const Outcome& run) {
     if (!run.ok)
         return "false";
     std::string text;
@@ -100,18 +100,18 @@ TEST(ParticleFunction, ArithmeticAndComparisons) {
         {"radius of a vector", F2dRadius::Create(), {{1, 1}}, "false"},
     };
     for (const FunctionCase& c : cases)
-        EXPECT_EQ(Text(Evaluate(*c.function, c.arguments)), c.expected) << c.what;
+        EXPECT_EQ(OutcomeText(Evaluate(*c.function, c.arguments)), c.expected) << c.what;
 }
 
 TEST(ParticleFunction, TimeAgeExpireAndRandomShapes) {
-    EXPECT_EQ(Text(Evaluate(FTimeScale(), {{10, 20}}, nullptr, 0, 50)), "0.5 1");
-    EXPECT_EQ(Text(Evaluate(FAge(), {}, nullptr, 0, 40)), "40");
+    EXPECT_EQ(OutcomeText(Evaluate(FTimeScale(), {{10, 20}}, nullptr, 0, 50)), "0.5 1");
+    EXPECT_EQ(OutcomeText(Evaluate(FAge(), {}, nullptr, 0, 40)), "40");
 
     const Outcome keep = Evaluate(FExpire(), {{0}});
-    EXPECT_EQ(Text(keep), "0");
+    EXPECT_EQ(OutcomeText(keep), "0");
     EXPECT_TRUE(keep.alive);
     const Outcome end = Evaluate(FExpire(), {{0.5f}});
-    EXPECT_EQ(Text(end), "1");
+    EXPECT_EQ(OutcomeText(end), "1");
     EXPECT_FALSE(end.alive);
 
     const Outcome radius = Evaluate(F2dRadius(), {{3}});
@@ -136,7 +136,7 @@ TEST(ParticleFunction, RecordAccessStaysInsideTheRecord) {
         {"write at a negative base", FNewIndex::Create(), {{-1}, {1}, {42}}, "false"},
     };
     for (const FunctionCase& c : cases)
-        EXPECT_EQ(Text(Evaluate(*c.function, c.arguments, record, 10)), c.expected) << c.what;
+        EXPECT_EQ(OutcomeText(Evaluate(*c.function, c.arguments, record, 10)), c.expected) << c.what;
     EXPECT_EQ(record[2], 42);
     EXPECT_EQ(record[9], 9);
 
@@ -150,7 +150,7 @@ TEST(ParticleFunction, RecordAccessStaysInsideTheRecord) {
     EXPECT_FALSE(Evaluate(FAssign(), {{1}, {-1}, {1}}, record, 10).ok);
     EXPECT_EQ(record[9], 9);
 
-    EXPECT_EQ(Text(Evaluate(FGetParticleParam(2, 2), {}, record, 10)), "42 3");
+    EXPECT_EQ(OutcomeText(Evaluate(FGetParticleParam(2, 2), {}, record, 10)), "42 3");
     EXPECT_FALSE(Evaluate(FGetParticleParam(9, 2), {}, record, 10).ok);
     EXPECT_FALSE(Evaluate(FGetParticleParam(-1, 2), {}, record, 10).ok);
 }
@@ -159,8 +159,8 @@ TEST(ParticleFunction, NegativeBasesNameParameterFunctions) {
     float record[4] = {};
     const float constant[3] = {7, 8, 9};
     const std::vector<std::shared_ptr<TParticleFunction>> parameters = {std::make_shared<FPush>(constant, 3)};
-    EXPECT_EQ(Text(Evaluate(FGetParticleParam(-1, 3), {}, record, 4, 0, &parameters)), "7 8 9");
-    EXPECT_EQ(Text(Evaluate(FIndex(), {{-1}, {2}}, record, 4, 0, &parameters)), "8");
+    EXPECT_EQ(OutcomeText(Evaluate(FGetParticleParam(-1, 3), {}, record, 4, 0, &parameters)), "7 8 9");
+    EXPECT_EQ(OutcomeText(Evaluate(FIndex(), {{-1}, {2}}, record, 4, 0, &parameters)), "8");
     EXPECT_FALSE(Evaluate(FIndex(), {{-1}, {4}}, record, 4, 0, &parameters).ok);
     EXPECT_FALSE(Evaluate(FGetParticleParam(-2, 3), {}, record, 4, 0, &parameters).ok);
 }

@@ -10,7 +10,7 @@
 
 namespace {
 
-using StatePtr = std::unique_ptr<lua_State, script_test::StateCloser>;
+using script_test::StatePtr;
 
 // A chunk exercising every part of the format: nested functions, upvalues, locals, numbers,
 // narrow and wide string constants, nil constants.
@@ -133,7 +133,7 @@ std::string Compile(const std::string& code) {
 }
 
 // Loads the bytes as a chunk named "=t" and runs it; the outcome as text.
-std::string Load(const std::string& bytes) {
+std::string LoadAndRun(const std::string& bytes) {
     StatePtr state(script_test::OpenState());
     lua_State* L = state.get();
     int status = luaL_loadbuffer(L, bytes.data(), bytes.size(), "=t");
@@ -161,7 +161,7 @@ TEST(PrecompiledChunk, HeaderAndWideConstantLayout) {
     EXPECT_EQ(test, 3.14159265358979323846e7);
     const char constant[] = {9, 3, 0, 0, 0, 'a', 0, 'b', 0, 0, 0};
     EXPECT_NE(chunk.find(std::string(constant, sizeof constant)), std::string::npos);
-    EXPECT_EQ(Load(chunk), "L\"ab\"");
+    EXPECT_EQ(LoadAndRun(chunk), "L\"ab\"");
     // The main function names its source; nested ones that share it write size 0.
     FunctionLayout layout = ChunkWalker(chunk).Walk();
     uint32_t sourceSize;
@@ -178,17 +178,17 @@ TEST(PrecompiledChunk, HeaderAndWideConstantLayout) {
 
 TEST(PrecompiledChunk, LoadsInEitherByteOrder) {
     std::string chunk = Compile(kSample);
-    EXPECT_EQ(Load(chunk), kSampleResult);
+    EXPECT_EQ(LoadAndRun(chunk), kSampleResult);
     std::string swapped = ChunkWalker(chunk).Swapped();
     ASSERT_NE(swapped, chunk);
     EXPECT_EQ(swapped[5], 0);
-    EXPECT_EQ(Load(swapped), kSampleResult);
+    EXPECT_EQ(LoadAndRun(swapped), kSampleResult);
 }
 
 TEST(PrecompiledChunk, TruncatedAtAnyOffsetReportsEndOfFile) {
     std::string chunk = Compile(kSample);
     for (size_t n = 1; n < chunk.size(); n++)
-        ASSERT_EQ(Load(chunk.substr(0, n)), "status 1: unexpected end of file in t") << "length " << n;
+        ASSERT_EQ(LoadAndRun(chunk.substr(0, n)), "status 1: unexpected end of file in t") << "length " << n;
 }
 
 TEST(PrecompiledChunk, DamagedHeaderMessages) {
@@ -216,7 +216,7 @@ TEST(PrecompiledChunk, DamagedHeaderMessages) {
     for (const Damage& d : cases) {
         std::string damaged = chunk;
         damaged[d.at] = d.value;
-        EXPECT_EQ(Load(damaged), d.expected) << "offset " << d.at;
+        EXPECT_EQ(LoadAndRun(damaged), d.expected) << "offset " << d.at;
     }
     // A string chunk name that is not "=" or "@" is used as given; one starting with ESC is a binary string.
     StatePtr state(script_test::OpenState());
@@ -268,7 +268,7 @@ TEST(PrecompiledChunk, DamagedFunctionsAreRefused) {
         {WithWord(chunk, outer.codeCount, 0x7FFFFFFFu), nullptr},
     };
     for (const Damage& d : cases) {
-        std::string result = Load(d.bytes);
+        std::string result = LoadAndRun(d.bytes);
         if (d.expected != nullptr)
             EXPECT_EQ(result, d.expected);
         else

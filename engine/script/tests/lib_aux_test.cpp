@@ -15,7 +15,7 @@ using script_test::RunCases;
 
 namespace {
 
-using StatePtr = std::unique_ptr<lua_State, script_test::StateCloser>;
+using script_test::StatePtr;
 
 int WideCheck(lua_State* L) {
     size_t n = 0;

@@ -9,7 +9,7 @@
 
 namespace {
 
-using StatePtr = std::unique_ptr<lua_State, script_test::StateCloser>;
+using script_test::StatePtr;
 
 // A native function that waits: yields its arguments plus a marker.
 int WaitForClick(lua_State* L) {
@@ -17,7 +17,7 @@ int WaitForClick(lua_State* L) {
     return lua_yield(L, lua_gettop(L));
 }
 
-void Load(lua_State* L, const std::string& code) {
+void LoadBody(lua_State* L, const std::string& code) {
     ASSERT_EQ(luaL_loadbuffer(L, code.data(), code.size(), "=body"), 0) << lua_tostring(L, -1);
 }
 
@@ -41,7 +41,7 @@ protected:
 
 TEST_F(MainThreadCoroutine, ResumeAndYieldOnTheMainThread) {
     lua_State* L = mState.get();
-    Load(L, "local a, b = coroutine.yield(1, 2) local c = coroutine.yield(a + b) return c, 'done'");
+    LoadBody(L, "local a, b = coroutine.yield(1, 2) local c = coroutine.yield(a + b) return c, 'done'");
     EXPECT_EQ(lua_resume(L, 0), 0);
     EXPECT_EQ(StackText(L), "1, 2");
     EXPECT_TRUE(lua_issuspended(L));
@@ -60,7 +60,7 @@ TEST_F(MainThreadCoroutine, ResumeAndYieldOnTheMainThread) {
 
 TEST_F(MainThreadCoroutine, YieldFromInsideANativeFunction) {
     lua_State* L = mState.get();
-    Load(L, "local r1, r2 = WaitForClick('button', 3) return 'clicked', r1, r2");
+    LoadBody(L, "local r1, r2 = WaitForClick('button', 3) return 'clicked', r1, r2");
     EXPECT_EQ(lua_resume(L, 0), 0);
     EXPECT_EQ(StackText(L), "\"button\", 3, \"waiting\"");
     EXPECT_TRUE(lua_issuspended(L));
@@ -75,16 +75,16 @@ TEST_F(MainThreadCoroutine, YieldFromInsideANativeFunction) {
 
 TEST_F(MainThreadCoroutine, ProtectedCallsWhileSuspended) {
     lua_State* L = mState.get();
-    Load(L, "counter = 0 local x = WaitForClick() return counter + x");
+    LoadBody(L, "counter = 0 local x = WaitForClick() return counter + x");
     ASSERT_EQ(lua_resume(L, 0), 0);
     ASSERT_TRUE(lua_issuspended(L));
     lua_settop(L, 0);
     // The host keeps calling into the state while its body waits.
-    Load(L, "counter = counter + 40 return counter");
+    LoadBody(L, "counter = counter + 40 return counter");
     EXPECT_EQ(lua_pcall(L, 0, 1, 0), 0);
     EXPECT_EQ(StackText(L), "40");
     lua_settop(L, 0);
-    Load(L, "error('inside')");
+    LoadBody(L, "error('inside')");
     EXPECT_EQ(lua_pcall(L, 0, 0, 0), LUA_ERRRUN);
     EXPECT_STREQ(lua_tostring(L, -1), "body:1: inside");
     EXPECT_TRUE(lua_issuspended(L));
@@ -97,7 +97,7 @@ TEST_F(MainThreadCoroutine, ProtectedCallsWhileSuspended) {
 
 TEST_F(MainThreadCoroutine, ErrorsEndTheBodyAndReachTheResumer) {
     lua_State* L = mState.get();
-    Load(L, "WaitForClick() error('after click')");
+    LoadBody(L, "WaitForClick() error('after click')");
     ASSERT_EQ(lua_resume(L, 0), 0);
     lua_settop(L, 0);
     EXPECT_EQ(lua_resume(L, 0), LUA_ERRRUN);
@@ -107,7 +107,7 @@ TEST_F(MainThreadCoroutine, ErrorsEndTheBodyAndReachTheResumer) {
 
 TEST_F(MainThreadCoroutine, ScriptCoroutinesInsideTheSuspendedBody) {
     lua_State* L = mState.get();
-    Load(L,
+    LoadBody(L,
          "local co = coroutine.wrap(function(a) local b = coroutine.yield(a * 2) return b + 1 end)"
          " local first = co(5) local click = WaitForClick(first) return co(click)");
     ASSERT_EQ(lua_resume(L, 0), 0);

@@ -429,7 +429,7 @@ TEST(StringLibrary, PackAndUnpack) {
 
 namespace {
 
-using StatePtr = std::unique_ptr<lua_State, script_test::StateCloser>;
+using script_test::StatePtr;
 
 // %Q text of the value on top, read back through the lexer; true when it is the same value.
 bool QuoteRoundTrip(lua_State* L) {

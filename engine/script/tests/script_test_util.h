@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 namespace script_test {
@@ -29,6 +30,7 @@ inline lua_State* OpenState(bool math = false) {
 struct StateCloser {
     void operator()(lua_State* L) const { lua_close(L); }
 };
+using StatePtr = std::unique_ptr<lua_State, StateCloser>;
 
 // While it lives, the states opened hold at most `limit` bytes: a fault that would build
 // gigabytes before it fails meets the limit within a fraction of a second instead, as "not

@@ -89,7 +89,7 @@ struct Reader {
     const std::vector<uint8_t>* bytes;
     size_t position;
 };
-size_t ReadBytes(void* out, size_t size, size_t count, void* source) {
+size_t ReadFromMemory(void* out, size_t size, size_t count, void* source) {
     auto* r = static_cast<Reader*>(source);
     const size_t n = std::min(size * count, r->bytes->size() - r->position);
     std::memcpy(out, r->bytes->data() + r->position, n);
@@ -101,7 +101,7 @@ size_t ReadBytes(void* out, size_t size, size_t count, void* source) {
 std::vector<int16_t> DecodeOgg(const std::vector<uint8_t>& image) {
     Reader reader{&image, 0};
     OggVorbis_File file;
-    ov_callbacks callbacks{ReadBytes, nullptr, nullptr, nullptr};
+    ov_callbacks callbacks{ReadFromMemory, nullptr, nullptr, nullptr};
     std::vector<int16_t> pcm;
     if (ov_open_callbacks(&reader, &file, nullptr, 0, callbacks) != 0)
         return pcm;

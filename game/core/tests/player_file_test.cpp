@@ -3,6 +3,7 @@
 
 #include "engine/core/save_failures.h"
 #include "game/core/tests/player_folder.h"
+#include "game/core/week_snapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,12 @@ TEST_F(PlayerFile, Reading) {
         {"a value's last digit turned into a blank", "ver030 4 24\xb4 " + ZerosAfter(1), true, true, 4, 0, 0},
         {"a word beyond the last value", "ver030 51 10 " + ZerosAfter(2) + "52 7 ", true, true, 51, 10, 52},
         {"a week no snapshot can have", "ver030 60 10 " + ZerosAfter(1), true, true, 0, 10, 0},
+        {"the last week a snapshot can have", "ver030 " + std::to_string(kLastSnapshotWeek) + " 10 " + ZerosAfter(1),
+         true, false, kLastSnapshotWeek, 10, 0},
+        {"the week after it", "ver030 " + std::to_string(kLastSnapshotWeek + 1) + " 10 " + ZerosAfter(1), true, true,
+         0, 10, 0},
+        {"the first week", "ver030 " + std::to_string(kFirstSnapshotWeek) + " 10 " + ZerosAfter(1), true, false,
+         kFirstSnapshotWeek, 10, 0},
         {"a week below the first", "ver030 -1 10 " + ZerosAfter(1), true, true, 0, 10, 0},
         {"high bytes separate values", "ver030\xA0" "4\xFF" "10\x80" + ZerosAfter(1), true, false, 4, 10, 0},
         {"larger than a player file can be", "ver030 4 10 " + std::string(4096, ' '), false, true, 9, 9, 9},

@@ -348,6 +348,7 @@ TEST_F(UserMapTest, MendHoldsTheRegistryAgainstThePlayersAndTheirFiles) {
          {"autopilot", "autopilot3"}, {{"Autopilot", "autopilot"}}, true},
         {"a name one byte off a player's", "AutopOlot|Autopilot|", {"Autopilot"}, {"autopilot"},
          {{"Autopilot", "Autopilot"}}, true},
+        {"a name one byte off two players' is neither's", "Ann\xe1|Anna|", {"Anne", "Anna"}, {"anna"}, {}, true},
         {"a stem turned into no stem", "Autopilot|Aut/pilot|", {"Autopilot"}, {"autopilot"},
          {{"Autopilot", "autopilot"}}, true},
         {"a separator turned into a letter", "Autopilot|AutopilotlBob|Bob|", {"Autopilot", "Bob"},

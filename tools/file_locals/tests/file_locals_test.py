@@ -120,7 +120,7 @@ class ClashTest(unittest.TestCase):
 
 
 class BatchTest(unittest.TestCase):
-    def test_reads_every_batch_of_each_library_but_not_tests(self):
+    def test_reads_every_batch_of_each_library_and_test_program(self):
         with tempfile.TemporaryDirectory() as build:
             batches = {
                 'game/core/CMakeFiles/furrowdale_core.dir/Unity/unity_0_cxx.cxx': ['/src/a.cpp', '/src/b.cpp'],
@@ -135,6 +135,7 @@ class BatchTest(unittest.TestCase):
             self.assertEqual(dict(file_locals.library_files(build)), {
                 ('furrowdale_core', False): ['/src/a.cpp', '/src/b.cpp', "/src/it's here/c.cpp"],
                 ('furrowdale_core', True): ['/src/d.c'],
+                ('furrowdale_core_tests', False): ['/src/e_test.cpp'],
             })
 
 

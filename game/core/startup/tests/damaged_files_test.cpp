@@ -18,6 +18,7 @@
 #include "engine/core/safe_write.h"
 #include "game/core/startup/tests/file_text.h"
 #include "game/core/startup/tests/frame_checks.h"
+#include "game/core/startup/tests/held_capture.h"
 #include "game/core/startup/tests/headless_game_test.h"
 #include "game/core/startup/tests/script_run.h"
 #include "game/core/startup/tests/stored_player.h"
@@ -46,9 +47,10 @@
 #include <thread>
 #include <vector>
 
-namespace fs = std::filesystem;
+// Named: the folder's tests are built as one unit, and the helpers' names are common ones.
+namespace damaged_files {
 
-namespace {
+namespace fs = std::filesystem;
 
 // Root reads and writes past every permission bit. Run as root, the game runs as "nobody" so
 // that an unreadable file or a read-only folder is what it is for a player.
@@ -379,14 +381,21 @@ TEST_F(DamagedFilesTest, CopiesRunSideBySideKeepEachOthersLogLines) {
     fs::create_symlink(first + "/data", second + "/data");  // one player's folder for both
     const std::vector<std::string> arguments = {"--multiple", "-wd=" TW_SOURCE_DIR};
     const fs::path log = first + "/data/Quillbrook/furrowdale/logfile.txt";
-    int firstStatus = -1;
-    std::thread firstCopy([&] { firstStatus = RunScripted(first, "wait 60000\nclose\nwait 800\nkey 13\nwait 1000\n", arguments); });
+    // The first is held at a capture into a pipe until the second has ended, however the two
+    // are scheduled.
+    const std::string held = first + "/held";
+    ASSERT_TRUE(MakePipe(held));
+    const pid_t firstCopy = StartProgram(ScriptedRun(
+        first, "input.txt", "out.txt", "wait 500\ncapture " + held + "\nclose\nwait 800\nkey 13\nwait 1000\n", arguments));
+    ASSERT_GT(firstCopy, 0);
     // The second starts once the first has begun its log, and ends while the first still runs.
     for (int i = 0; i < 600 && CountLines(ReadText(log), "furrowdale, version") == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(RunScripted(second, "wait 500\nclose\nwait 800\nkey 13\nwait 1000\n", arguments), 0);
-    firstCopy.join();
-    EXPECT_EQ(firstStatus, 0);
+    EXPECT_TRUE(ReadPipe(held, firstCopy)) << "the first copy ended before the second";
+    int firstStatus = -1;
+    waitpid(firstCopy, &firstStatus, 0);
+    EXPECT_TRUE(WIFEXITED(firstStatus) && WEXITSTATUS(firstStatus) == 0) << ReadText(first + "/out.txt");
     const std::string text = ReadText(log);
     EXPECT_EQ(CountLines(text, "furrowdale, version"), 2) << text;
     EXPECT_EQ(CountLines(text, "Switching current directory"), 2) << text;
@@ -837,4 +846,4 @@ TEST_P(WhatThePlayerIsTold, OnScreen) {
 INSTANTIATE_TEST_SUITE_P(Cases, WhatThePlayerIsTold, testing::ValuesIn(kTold),
                          [](const testing::TestParamInfo<ToldCase>& info) { return std::string(info.param.name); });
 
-}  // namespace
+}  // namespace damaged_files

@@ -8,6 +8,7 @@
 #include "game/core/game_settings.h"
 #include "game/core/startup/game_main.h"
 #include "game/core/startup/tests/frame_checks.h"
+#include "game/core/startup/tests/held_capture.h"
 #include "game/core/startup/tests/stored_player.h"
 #include "game/core/user_map.h"
 #include "platform/display/display_device.h"
@@ -280,18 +281,20 @@ TEST(Furrowdale, TheDayEndedByKeyLeadsThroughItsResultToTheNextWeek) {
     EXPECT_EQ(log.find("lua_resume"), std::string::npos) << log;
 
     const std::string challenge = TestFolder();
-    const std::string menu = challenge + "/menu.png";
+    // Into a pipe: the test has the whole capture before it ends the game.
+    const std::string menu = challenge + "/menu";
+    ASSERT_TRUE(MakePipe(menu));
     std::string ending;
     for (int i = 0; i < 6; ++i)
         ending += "click 250 280\nkey 76 shift alt\nwait 1500\n";
     const pid_t day = SpawnGame(challenge, "wait 3000\nclick 102 276\nwait 3000\n" + ending +
                                                "click 652 476\nwait 5000\ncapture " + menu + "\nwait 60000\n");
     ASSERT_GT(day, 0);
-    const bool captured = WaitForText(day, menu, "PNG", &status);
+    const bool captured = ReadPipe(menu, day);
     kill(day, SIGTERM);
     waitpid(day, &status, 0);
     ASSERT_TRUE(captured) << GameLog(challenge);
-    ExpectTitleScreen(ReadCapture(menu));
+    ExpectTitleScreen(ReadCapture(menu + ".png"));
     const std::string challengeLog = GameLog(challenge);
     EXPECT_EQ(challengeLog.find("week 1 begins"), std::string::npos) << "a challenge starts in week 1\n" << challengeLog;
     EXPECT_EQ(challengeLog.find("week 2 begins"), std::string::npos) << "a challenge is one day\n" << challengeLog;

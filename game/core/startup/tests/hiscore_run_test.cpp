@@ -5,10 +5,12 @@
 // between weeks the tutorial is skipped and a red fish bought, $5 off her cash and one more in
 // stock. A story game leads back to the menu only by quitting, so the scores come first.
 #include "engine/core/safe_write.h"
+#include "engine/online/http_workers.h"
 #include "engine/online/qm_hiscores.h"
 #include "game/core/game_settings.h"
 #include "game/core/player_file.h"
 #include "game/core/startup/tests/frame_checks.h"
+#include "game/core/startup/tests/held_capture.h"
 #include "game/core/startup/tests/script_run.h"
 #include "game/core/startup/tests/stored_player.h"
 #include "platform/tests/temp_folder.h"
@@ -17,12 +19,14 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -55,6 +59,31 @@ void LeaveAnnasFiles(const std::string& folder, int score) {
 }
 
 
+// Waits until the game started by `runner` (the `timeout` before it) has no request under way: none
+// of its threads is an HTTP worker. False when one still runs after two minutes, or the game's
+// threads cannot be seen.
+bool WaitForRequests(pid_t runner) {
+    const std::string runnerTask = "/proc/" + std::to_string(runner) + "/task/" + std::to_string(runner);
+    pid_t game = 0;
+    std::ifstream(runnerTask + "/children") >> game;
+    if (game <= 0)
+        return false;
+    const std::string tasks = "/proc/" + std::to_string(game) + "/task";
+    for (int i = 0; i < 12000; ++i) {
+        bool working = false;
+        std::error_code error;
+        for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+            std::string name;
+            std::getline(std::ifstream(task.path() / "comm"), name);
+            working = working || name == kHttpWorkerName;
+        }
+        if (!working)
+            return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return false;
+}
+
 // The words of a text file.
 std::vector<std::string> Words(const std::string& text) {
     std::istringstream in(text);
@@ -85,26 +114,37 @@ TEST(FurrowdaleEndToEnd, AnnaSendsHerScoreThenContinuesHerStoryAndBuysARedFish) 
     std::ofstream(folder + "/hiscoreserver.txt") << server.GetUrl() << "\n";
     LeaveAnnasFiles(folder, 1234);
 
-    std::vector<std::string> taken;
+    std::vector<std::string> taken, held;
     auto shot = [&](const std::string& name) {
         taken.push_back(name);
         return "capture " + folder + "/" + name + ".png\nwait 100\n";
     };
-    // The server answers on its own thread while the stepped clock runs on: a capture every half
-    // second after each request, and the checks take the first that shows the answer.
+    // The server answers on its own thread, and the game's request on another, in real time while
+    // the stepped clock runs on: each capture after a request goes into a pipe that holds the
+    // game there until no request of it is under way, so that the answer is in by the next
+    // however loaded the machine; the checks take the first capture that shows it.
     auto shots = [&](const std::string& name, int count) {
         std::string text;
-        for (int i = 0; i < count; ++i)
-            text += "wait 400\n" + shot(name + std::to_string(i));
+        for (int i = 0; i < count; ++i) {
+            const std::string pipe = folder + "/" + name + std::to_string(i);
+            EXPECT_TRUE(MakePipe(pipe)) << pipe;
+            held.push_back(pipe);
+            text += "wait 400\ncapture " + pipe + "\nwait 100\n";
+        }
         return text;
     };
-    constexpr int kTableShots = 8, kSentShots = 10;
+    // Each held capture sees at least one request answered: View asks for the tables, then for a
+    // table's scores; Send sends, then asks for both again.
+    constexpr int kTableShots = 4, kSentShots = 5;
     // Change Player, where she is listed and chosen; Play (back to the menu with her chosen).
     std::string script = "wait 2500\nclick 704 46\nwait 1000\n" + shot("players") + "click 321 543\nwait 1000\n";
     // High Scores; View (the server's tables); Submit; Send; Back to the menu.
-    script += "click 102 331\nwait 1000\n" + shot("local") + "click 325 563\n" + shots("table", kTableShots) +
-              "click 515 563\nwait 800\n" + shot("dialog") + "click 305 433\n" + shots("sent", kSentShots) +
-              "click 105 563\nwait 2500\n";
+    // One statement each: the pipes are read in the order the script meets them.
+    script += "click 102 331\nwait 1000\n" + shot("local") + "click 325 563\n";
+    script += shots("table", kTableShots);
+    script += "click 515 563\nwait 800\n" + shot("dialog") + "click 305 433\n";
+    script += shots("sent", kSentShots);
+    script += "click 105 563\nwait 2500\n";
     // Story: her saved game goes on with week 3's board; its continue opens the shop with its
     // tutorial, skipped; a red fish is bought (the pointer then moved off the card's count) and the
     // shop's continue opens the day, which the play window's key ends; the end page's continue
@@ -115,14 +155,24 @@ TEST(FurrowdaleEndToEnd, AnnaSendsHerScoreThenContinuesHerStoryAndBuysARedFish) 
               shot("bought") + "click 675 543\nwait 1500\n" + shot("day3") + "key 76 shift alt\nwait 6500\n" +
               shot("end3") + "click 652 476\nwait 2000\n" + shot("board4") +
               "close\nwait 800\nclick 310 358\nwait 1000\n";
-    ASSERT_EQ(RunScripted(folder, script, {"-wd=" + folder, "options=worldseed=7&usagemetrics=1"}), 0)
-        << ReadAll(folder + "/out.txt");
+    const pid_t runner =
+        StartProgram(ScriptedRun(folder, "input.txt", "out.txt", script, {"-wd=" + folder, "options=worldseed=7&usagemetrics=1"}));
+    ASSERT_GT(runner, 0);
+    bool answered = true;
+    for (const std::string& pipe : held)
+        EXPECT_TRUE(ReadPipe(pipe, runner, [&] { answered = WaitForRequests(runner) && answered; })) << pipe;
+    int status = -1;
+    waitpid(runner, &status, 0);
     server.Stop();
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadAll(folder + "/out.txt");
+    EXPECT_TRUE(answered) << "a request still under way after two minutes, or the game's threads not seen";
 
     // Kept in build/previews for a look.
     std::vector<std::string> paths;
     for (const std::string& name : taken)
         paths.push_back(folder + "/" + name + ".png");
+    for (const std::string& pipe : held)
+        paths.push_back(pipe + ".png");
     KeepPreviews(paths, "end_to_end");
 
     const std::string user = UserFolder(folder);

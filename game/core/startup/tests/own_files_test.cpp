@@ -6,6 +6,7 @@
 // to build/previews/own_files for a look.
 #include "game/core/startup/tests/file_text.h"
 #include "game/core/startup/tests/frame_checks.h"
+#include "game/core/startup/tests/held_capture.h"
 #include "game/core/startup/tests/script_run.h"
 #include "game/core/startup/tests/stored_player.h"
 #include "platform/tests/small_disk.h"
@@ -124,11 +125,15 @@ TEST_F(OwnFilesTest, APlainStartBesideACopyWithMultipleKeepsThatCopysLogAndTempo
     fs::create_symlink(first + "/run", second + "/run");
     const fs::path user = UserFolder(first), log = user / "logfile.txt";
 
-    int firstStatus = -1;
-    std::thread firstCopy([&] {
-        firstStatus = RunScripted(first, "wait 60000\nclose\nwait 800\nkey 13\nwait 1000\n",
-                                  {"--multiple", "-wd=" TW_SOURCE_DIR});
-    });
+    // The first copy is held at a capture into a pipe until the second has ended, however the two
+    // are scheduled.
+    const std::string held = first + "/held";
+    ASSERT_TRUE(MakePipe(held));
+    const pid_t firstCopy =
+        StartProgram(ScriptedRun(first, "input.txt", "out.txt",
+                                 "wait 500\ncapture " + held + "\nclose\nwait 800\nkey 13\nwait 1000\n",
+                                 {"--multiple", "-wd=" TW_SOURCE_DIR}));
+    ASSERT_GT(firstCopy, 0);
     for (int i = 0; i < 600 && CountLines(ReadText(log), "furrowdale, version") == 0; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     ASSERT_EQ(CountLines(ReadText(log), "furrowdale, version"), 1);
@@ -137,9 +142,11 @@ TEST_F(OwnFilesTest, APlainStartBesideACopyWithMultipleKeepsThatCopysLogAndTempo
     const int secondStatus = Run(second, "wait 2500\ncapture {beside_multiple}\n" + std::string(kQuitThroughPrompt));
     const std::string text = ReadText(log);
     const bool temporaryKept = fs::exists(user / "anna.dat.tmp");
-    firstCopy.join();
+    EXPECT_TRUE(ReadPipe(held, firstCopy)) << "the first copy ended before the second";
+    int firstStatus = -1;
+    waitpid(firstCopy, &firstStatus, 0);
     EXPECT_EQ(secondStatus, 0) << ReadText(second + "/out.txt");
-    EXPECT_EQ(firstStatus, 0) << ReadText(first + "/out.txt");
+    EXPECT_TRUE(WIFEXITED(firstStatus) && WEXITSTATUS(firstStatus) == 0) << ReadText(first + "/out.txt");
     EXPECT_FALSE(ShowsMessageBox(Capture("beside_multiple")));
     EXPECT_EQ(CountLines(ReadText(second + "/out.txt"), "already running"), 0);
     EXPECT_EQ(CountLines(text, "furrowdale, version"), 2) << "both copies' lines are kept\n" << text;

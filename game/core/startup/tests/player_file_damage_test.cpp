@@ -21,9 +21,10 @@
 #include <string>
 #include <vector>
 
-namespace fs = std::filesystem;
+// Named: the folder's tests are built as one unit, and the helpers' names are common ones.
+namespace player_file_damage {
 
-namespace {
+namespace fs = std::filesystem;
 
 // Root reads past every permission bit: run as root, the game runs as "nobody".
 
@@ -358,4 +359,4 @@ TEST_P(PlayerFileDamage, WhatThePlayerIsToldAndShown) {
 INSTANTIATE_TEST_SUITE_P(Cases, PlayerFileDamage, testing::ValuesIn(kHarms),
                          [](const testing::TestParamInfo<HarmCase>& info) { return std::string(info.param.name); });
 
-}  // namespace
+}  // namespace player_file_damage

@@ -9,11 +9,11 @@
 #include "game/core/startup/tests/captured_run_test.h"
 #include "game/core/startup/tests/file_text.h"
 #include "game/core/startup/tests/frame_checks.h"
+#include "game/core/startup/tests/held_capture.h"
 #include "game/core/startup/tests/script_run.h"
 #include "game/core/startup/tests/stored_player.h"
 #include "platform/instance/folder_lock.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -24,7 +24,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 // Named: the folder's tests are built as one unit, and the helpers' names are common ones.
@@ -83,8 +82,7 @@ protected:
     // A named pipe in the test's folder, made afresh.
     std::string Pipe(const std::string& name) const {
         const std::string path = mFolder + "/" + name;
-        fs::remove(path);
-        EXPECT_EQ(mkfifo(path.c_str(), 0600), 0) << path;
+        EXPECT_TRUE(MakePipe(path)) << path;
         return path;
     }
 };
@@ -98,34 +96,6 @@ std::string PastTheFlags(const std::string& week) {
         if (taken >= 8)
             rest += word + " ";
     return rest;
-}
-
-// Reads what a copy of the game captures into the pipe, which lets the copy go on, and keeps it
-// as "<pipe>.png"; false when the copy ended without writing there.
-bool ReadPipe(const std::string& pipe, pid_t copy) {
-    const int fd = open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
-    if (fd < 0)
-        return false;
-    std::ofstream kept(pipe + ".png", std::ios::binary);
-    bool began = false;
-    for (;;) {
-        char buffer[1 << 16];
-        const ssize_t got = read(fd, buffer, sizeof buffer);
-        if (got > 0) {
-            kept.write(buffer, got);
-            began = true;
-            continue;
-        }
-        // 0: no writer yet, or the capture is whole; -1 with EAGAIN: nothing to read yet.
-        if ((got == 0 && began) || (got < 0 && errno != EAGAIN))
-            break;
-        siginfo_t ended{};
-        if (waitid(P_PID, id_t(copy), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid == copy)
-            break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    close(fd);
-    return began;
 }
 
 // One changed byte in the registry: the player is told once at start, Story Mode goes on with his

@@ -24,7 +24,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+// Named: the folder's tests are built as one unit, and the helpers' names are common ones.
+namespace window_demo {
 
 namespace fs = std::filesystem;
 
@@ -183,4 +184,4 @@ TEST_F(WindowDemo, SparklesFollowTheMouse) {
     EXPECT_EQ(far, 0u);
 }
 
-}  // namespace
+}  // namespace window_demo
