@@ -139,7 +139,7 @@ bool ParsePlayerFile(const TString& name, const std::vector<uint8_t>& bytes, Pla
         const FileWord& word = words[i + 1];
         const bool number = !word.blurred && ParseWrittenNumber(word.text, &value) &&
                             (i > 0 || (value >= kFirstSnapshotWeek && value <= kLastSnapshotWeek)) &&
-                            (i == 0 || !weekWhole || int(i) <= loaded.highestWeek + 1 || value == 0);
+                            (i == 0 || !weekWhole || CanHoldBestDay(int(i), loaded.highestWeek) || value == 0);
         if (!number) {
             damagedValues += (damagedValues.empty() ? "" : ", ") + std::to_string(i + 1);
             value = 0;

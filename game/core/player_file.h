@@ -12,6 +12,10 @@ struct PlayerFileData {
     friend bool operator==(const PlayerFileData&, const PlayerFileData&) = default;
 };
 
+// Whether a story that reached weekReached can hold a best day for the week: a week it reached,
+// or the one after, whose best day is banked while it is played. Any later one is damage.
+constexpr bool CanHoldBestDay(int week, int weekReached) { return week <= weekReached + 1; }
+
 // Writes the file through a temporary file; an empty stem writes nothing. A file there that is
 // not a whole player file (another tag, short, a value no number) is first copied to
 // "user:<stem>.dat.bad", one too large to copy moved there; one that cannot be read or kept is

@@ -169,10 +169,12 @@ void ShopWorld::OpenSavedStory() {
         else if (read == SnapshotRead::Missing && week > kFirstSnapshotWeek && weekRead)
             weekMissing = true;
     }
-    // The game banks a best day only for a week the story reached, or the one it was playing: one
-    // further on is damage, not a result. A week saved whole past the file's was reached.
-    for (int week = std::max({opened, newest, 0}) + 2; week <= kWeekCount; ++week)
-        mProgress.BestEarnings(week) = 0;
+    // The story goes on from the week opened: a best day past it and the one after is damage, or
+    // the result of a week to be played again, and is not saved with the week reached, which
+    // would read back as damage. A week saved whole past the file's was reached.
+    for (int week = 1; week <= kWeekCount; ++week)
+        if (!CanHoldBestDay(week, std::max(opened, 0)))
+            mProgress.BestEarnings(week) = 0;
     // The weeks played whose best days the player file no longer holds.
     std::vector<int> lost;
     if (!progressWhole)

@@ -15,6 +15,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PlayerFileData read;
     bool damaged = false;
     ReadPlayerFile("fuzz", &read, &damaged);
+    // A damaged file's week may be lower than its best days: the game goes on from that week and
+    // saves no best day it cannot hold.
+    for (int week = 1; week <= kWeekCount; ++week)
+        if (!CanHoldBestDay(week, read.highestWeek))
+            read.bestEarnings[size_t(week) - 1] = 0;
     if (!WritePlayerFile("fuzz", read))
         return 0;
     PlayerFileData again;

@@ -135,12 +135,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 Fail("a whole file's value is not recovered", size_t(week) + 1);
     }
 
-    // The game saves what it recovered over the damaged file, which goes aside first.
-    if (WritePlayerFile("fuzz", recovered.data)) {
+    // The game saves what it recovered over the damaged file, which goes aside first, and goes on
+    // from the recovered week (none: the story's start), saving no best day that week cannot hold.
+    PlayerFileData saved = recovered.data;
+    for (int week = 1; week <= kWeekCount; ++week)
+        if (!CanHoldBestDay(week, saved.highestWeek))
+            saved.bestEarnings[size_t(week) - 1] = 0;
+    if (WritePlayerFile("fuzz", saved)) {
         PlayerFileData again;
         bool damaged = true;
-        if (!ReadPlayerFile("fuzz", &again, &damaged) || damaged || again.highestWeek != recovered.data.highestWeek ||
-            again.bestEarnings != recovered.data.bestEarnings)
+        if (!ReadPlayerFile("fuzz", &again, &damaged) || damaged || again != saved)
             Fail("the saved player file does not read back whole", 0);
     }
     return 0;

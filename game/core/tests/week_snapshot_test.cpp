@@ -454,8 +454,11 @@ TEST_F(WeekSnapshotTest, AContinuedStoryOpensTheNewestWeekThatLoadsWhole) {
             EXPECT_STREQ(notice.title.CStr(), c.notice) << c.what;
         }
         EXPECT_FALSE(TakePlayerNotice(&notice)) << c.what << ": told once";
+        // Week 6's best day is kept while the story goes on from week 5 or 6; one that starts again
+        // plays week 6 anew, and a best day saved for it with week 0 reached would read as damage.
         if (c.player && std::string(c.player) == progress) {
-            EXPECT_EQ(w.mProgress.BestEarnings(6), 250) << c.what << ": the best days are kept";
+            EXPECT_EQ(w.mProgress.BestEarnings(6), c.opened >= 5 ? 250 : 0) << c.what << ": week 6's best day";
+            EXPECT_EQ(w.mProgress.BestEarnings(1), 60) << c.what << ": week 1's best day is kept";
         }
     }
 }
