@@ -562,7 +562,7 @@ public:
     FRCleanBot mCleanBot;
     FRPetCage mCages[kCageSlotCount];
     FRAccessoryStand mAccessoryStand;
-    FRPetAccessory mAccessories[6];
+    FRPetAccessory mAccessories[kAccessoryTypeCount];
     FRBowlDispenser mBowlDispenser;
     FRGravelDispenser mGravelDispenser;
     FRWaterDispenser mWaterDispenser;
@@ -813,8 +813,8 @@ private:
 
 // Draw order: smaller depth first, then smaller x; false when either is missing.
 bool ActorDrawOrder(const FRActor* a, const FRActor* b);
-// The accessory type that holds an accessory supply (0 for the bone and for non-accessories).
-int AccessoryTypeOfSupply(int supplyKind);
+// The accessory type that holds an accessory supply (the bone for the bone and for non-accessories).
+AccessoryType AccessoryTypeOfSupply(int supplyKind);
 
 // Trade codes: done, or why a purchase or sale was refused.
 constexpr int kTradeDone = 0;
