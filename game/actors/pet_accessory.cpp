@@ -118,7 +118,7 @@ void FRPetAccessory::UpdateLook() {
     const TString text = TString::Format(kLabelFormat, stock);
     if (!mLabel)
         mLabel.reset(TTextBlock::Create(text, 100, 100, 0, TString(kGameFont), 16, kBlack));
-    PlaceTextRect(*mLabel, mLabelRect, int(at.x), int(at.y), text, 1, 1);
+    PlaceTextRect(*mLabel, mLabelRect, int(at.x), int(at.y), text, PlaceAlign::kCentre, PlaceAlign::kCentre);
     mLabelStock = stock;
     mLabelAt = at;
     ++mLabelLayouts;
