@@ -23,12 +23,20 @@ const char kSmileys[] = "particles/ptcl_smileys.lua";
 
 // Accessory types in the order a wish picks among them, with the supply that holds each.
 struct AccessorySupply {
-    int type;
+    AccessoryType type;
     int supply;
 };
-constexpr AccessorySupply kAccessoryOrder[6] = {{0, kSupplyBone},         {1, kSupplyDiver},
-                                                {2, kSupplyHamsterWheel}, {4, kSupplyBlackCollar},
-                                                {5, kSupplyBlueCollar},   {3, kSupplyRedCollar}};
+constexpr AccessorySupply kAccessoryOrder[kAccessoryTypeCount] = {{AccessoryType::kBone, kSupplyBone},
+                                                                  {AccessoryType::kDiver, kSupplyDiver},
+                                                                  {AccessoryType::kHamsterWheel, kSupplyHamsterWheel},
+                                                                  {AccessoryType::kBlackCollar, kSupplyBlackCollar},
+                                                                  {AccessoryType::kBlueCollar, kSupplyBlueCollar},
+                                                                  {AccessoryType::kRedCollar, kSupplyRedCollar}};
+
+bool IsCollar(AccessoryType accessory) {
+    return accessory == AccessoryType::kRedCollar || accessory == AccessoryType::kBlackCollar ||
+           accessory == AccessoryType::kBlueCollar;
+}
 
 // Dads, businessmen, westerns and agents show their delight in smileys, the others in hearts.
 const char* JoyScript(CustomerType type) {
@@ -50,14 +58,14 @@ const FRSalePet* AsPet(const FRActor* actor) {
 }
 }  // namespace
 
-bool AccessorySuits(PetSpecies species, int accessory) {
+bool AccessorySuits(PetSpecies species, AccessoryType accessory) {
     switch (species) {
-    case PetSpecies::kFish: return accessory == 1;
-    case PetSpecies::kKitten: return accessory >= 3 && accessory <= 5;
-    case PetSpecies::kPuppy: return accessory == 0 || (accessory >= 3 && accessory <= 5);
+    case PetSpecies::kFish: return accessory == AccessoryType::kDiver;
+    case PetSpecies::kKitten: return IsCollar(accessory);
+    case PetSpecies::kPuppy: return accessory == AccessoryType::kBone || IsCollar(accessory);
     case PetSpecies::kHamster:
     case PetSpecies::kRabbit:
-    case PetSpecies::kHedgehog: return accessory == 2;
+    case PetSpecies::kHedgehog: return accessory == AccessoryType::kHamsterWheel;
     case PetSpecies::kBird:
     case PetSpecies::kAny: return false;
     }
@@ -81,7 +89,7 @@ FRCustomer::FRCustomer(CustomerType type, FloorGrid& grid, ShopWorld* world, Pet
     mWantsBowl = wantsBowl;
     mWantsGravel = wantsGravel;
     mWantsVetMark = wantsVetMark;
-    mAccessory = kAnyAccessory;
+    mAccessory = AccessoryType::kAny;
     mSpeedCounter = 250;
     SetUpLook(type);
     ChooseBowlWish();
@@ -166,8 +174,8 @@ bool FRCustomer::AcceptsBowl(const FRBowl* bowl, float&) const {
     return !mBowl.mWater || bowl->HasWater();
 }
 
-bool FRCustomer::AcceptsAccessory(int type, PetSpecies otherSpecies) const {
-    return mAccessory == kAnyAccessory ? AccessorySuits(otherSpecies, type) : type == mAccessory;
+bool FRCustomer::AcceptsAccessory(AccessoryType type, PetSpecies otherSpecies) const {
+    return mAccessory == AccessoryType::kAny ? AccessorySuits(otherSpecies, type) : type == mAccessory;
 }
 
 bool FRCustomer::AcceptsItem(FRActor* item, float& score, bool certified, PetSpecies otherSpecies) const {
@@ -220,12 +228,12 @@ bool FRCustomer::IsWishAvailable() const {
 
 void FRCustomer::ChooseAccessoryWish() {
     if (!mWantsAccessory) {
-        mAccessory = kAnyAccessory;
+        mAccessory = AccessoryType::kAny;
         return;
     }
     if (!mWorld || mWorld->IsTutorialRunning())
         return;
-    int candidates[7] = {kAnyAccessory};
+    AccessoryType candidates[kAccessoryTypeCount + 1] = {AccessoryType::kAny};
     int count = 1;
     for (const AccessorySupply& a : kAccessoryOrder)
         if (mWorld->HasSupply(a.supply) && AccessorySuits(mSpecies, a.type))

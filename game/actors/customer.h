@@ -3,6 +3,7 @@
 // look (animations, carried box, wish bubble) is in customer_look.cpp.
 #pragma once
 #include "engine/core/rect.h"
+#include "game/actors/accessory_type.h"
 #include "game/actors/bowl_type.h"
 #include "game/actors/customer_type.h"
 #include "game/actors/pet_kind.h"
@@ -20,14 +21,12 @@ class TSound;
 class TSoundQueue;
 class TTexture;
 
-constexpr int kAnyAccessory = 6;
-
 // Where a customer is in its visit: browsing, on its way to the counter, waiting there to be
 // served, leaving, or out of the shop.
 enum class CustomerState { kBrowsing, kToCounter, kWaiting, kLeaving, kGone };
 
-// Whether an accessory (0 bone .. 5 blue collar) suits a pet species.
-bool AccessorySuits(PetSpecies species, int accessory);
+// Whether an accessory suits a pet species.
+bool AccessorySuits(PetSpecies species, AccessoryType accessory);
 
 // The bowl a customer wants its pet in.
 struct BowlWish {
@@ -65,7 +64,7 @@ public:
     PetSpecies GetWishedSpecies() const { return mSpecies; }
     PetColour GetWishedColour() const { return mColour; }
     bool WantsAccessory() const { return mWantsAccessory; }
-    int GetWishedAccessory() const { return mAccessory; }
+    AccessoryType GetWishedAccessory() const { return mAccessory; }
     bool WantsBowl() const { return mWantsBowl; }
     bool WantsGravel() const { return mWantsGravel; }
     bool WantsVetMark() const { return mWantsVetMark; }
@@ -79,11 +78,11 @@ public:
     bool IsServed() const { return mServed; }
 
     // The wish tests.
-    bool InsistsOnAccessory() const { return mWantsAccessory && mAccessory != kAnyAccessory; }
+    bool InsistsOnAccessory() const { return mWantsAccessory && mAccessory != AccessoryType::kAny; }
     bool MatchesWish(const FRSalePet* pet) const;
     bool AcceptsPet(const FRSalePet* pet, float& score, bool vetMark) const;
     bool AcceptsBowl(const FRBowl* bowl, float& score) const;
-    bool AcceptsAccessory(int type, PetSpecies otherSpecies) const;
+    bool AcceptsAccessory(AccessoryType type, PetSpecies otherSpecies) const;
     bool AcceptsItem(FRActor* item, float& score, bool certified, PetSpecies otherSpecies) const;
     bool IsWishAvailable() const;
     // The wished pet in words, for the usage log ("red fish", "any kitten").
@@ -153,7 +152,7 @@ private:
     PetSpecies mSpecies = PetSpecies::kAny;
     PetColour mColour = PetColour::kAny;
     bool mWantsAccessory = false;
-    int mAccessory = kAnyAccessory;
+    AccessoryType mAccessory = AccessoryType::kAny;
     bool mWantsBowl = false;
     bool mWantsGravel = false;
     BowlWish mBowl;

@@ -307,7 +307,7 @@ void FRCustomer::DrawWishIcons(const TVec2& point) {
     else if (const size_t index = SalePetIndex(species, mColour);
              IsPetColour(mColour) && index < mWorld->mSalePets.size())
         icon = mWorld->mSalePets[index].GetCarrySprite();
-    const bool accessory = InsistsOnAccessory() && mAccessory >= 0 && mAccessory < 6;
+    const bool accessory = InsistsOnAccessory() && IsAccessoryType(mAccessory);
     const TVec2 petPoint = point + (accessory ? kPetIconPoint : kLoneIconPoint);
     float scale = kIconScale[Number(species)];
     if (mWantsBowl) {
@@ -321,7 +321,8 @@ void FRCustomer::DrawWishIcons(const TVec2& point) {
     if (mWantsVetMark)
         DrawIcon(mVetIcon, petPoint, 0.75f, TVec4(1, 1, 1, 1));
     if (accessory)
-        DrawIcon(mWorld->mAccessories[mAccessory].GetTexture(), point + kAccessoryIconPoint, 0.75f, TVec4(1, 1, 1, 1));
+        DrawIcon(mWorld->mAccessories[Index(mAccessory)].GetTexture(), point + kAccessoryIconPoint, 0.75f,
+                 TVec4(1, 1, 1, 1));
 }
 
 TRect FRCustomer::GetBubbleRect() {

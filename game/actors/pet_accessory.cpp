@@ -24,19 +24,21 @@ const AccessoryLook kAccessoryLooks[kAccessoryTypeCount] = {
 };
 const AccessoryLook kOtherAccessory = {"accessories/NONE", kNoSupply};
 
-const AccessoryLook& AccessoryLookOf(int type) { return type >= 0 && type < kAccessoryTypeCount ? kAccessoryLooks[type] : kOtherAccessory; }
+const AccessoryLook& AccessoryLookOf(AccessoryType type) {
+    return IsAccessoryType(type) ? kAccessoryLooks[Index(type)] : kOtherAccessory;
+}
 
 const char kLabelFormat[] = "<outline color='ffffff' size=2>%d</outline>";
 
 }  // namespace
 
-const char* AccessoryImageName(int type) { return AccessoryLookOf(type).image; }
-int AccessoryItemKind(int type) { return AccessoryLookOf(type).supplyKind; }
+const char* AccessoryImageName(AccessoryType type) { return AccessoryLookOf(type).image; }
+int AccessoryItemKind(AccessoryType type) { return AccessoryLookOf(type).supplyKind; }
 
-FRPetAccessory::FRPetAccessory(ShopWorld* world, int type) : FRActor(world, TString(), false), mType(type) {
+FRPetAccessory::FRPetAccessory(ShopWorld* world, AccessoryType type) : FRActor(world, TString(), false), mType(type) {
     mKind = ActorKind::Accessory;
     if (!HasKnownType())
-        LogPrintf("FRPetAccessory::FRPetAccessory: no accessory type %d", type);
+        LogPrintf("FRPetAccessory::FRPetAccessory: no accessory type %d", Number(type));
     if (mWorld && mSprite)
         mSprite->SetImage(mWorld->GetAssets().GetTexture(TString(AccessoryImageName(type))));
     mLabel.reset(TTextBlock::Create(TString::Format(kLabelFormat, 0), 100, 100, 0, TString(kGameFont), 16,
@@ -116,7 +118,7 @@ void FRPetAccessory::UpdateLook() {
     const TString text = TString::Format(kLabelFormat, stock);
     if (!mLabel)
         mLabel.reset(TTextBlock::Create(text, 100, 100, 0, TString(kGameFont), 16, kBlack));
-    PlaceTextRect(*mLabel, mLabelRect, int(at.x), int(at.y), text, 1, 1);
+    PlaceTextRect(*mLabel, mLabelRect, int(at.x), int(at.y), text, PlaceAlign::kCentre, PlaceAlign::kCentre);
     mLabelStock = stock;
     mLabelAt = at;
     ++mLabelLayouts;

@@ -1,22 +1,21 @@
 // An accessory for sale (a bone, a collar, the diver, the hamster wheel) hanging on the pegboard
 // stand, with its stock as a number under it.
 #pragma once
+#include "game/actors/accessory_type.h"
 #include "game/actors/actor.h"
 #include "game/core/popup_text.h"
 
 class FRAccessoryStand;
 
-constexpr int kAccessoryTypeCount = 6;
-
-// The picture and the supply kind of an accessory type 0..5; "accessories/NONE" and kNoSupply
-// for any other type.
-const char* AccessoryImageName(int type);
-int AccessoryItemKind(int type);
+// The picture and the supply kind of an accessory type the stand holds; "accessories/NONE" and
+// kNoSupply for any other type.
+const char* AccessoryImageName(AccessoryType type);
+int AccessoryItemKind(AccessoryType type);
 
 class FRPetAccessory : public FRActor {
 public:
     FRPetAccessory() = default;
-    FRPetAccessory(ShopWorld* world, int type = 0);
+    FRPetAccessory(ShopWorld* world, AccessoryType type = AccessoryType::kBone);
     // A copy lays out a label of its own when first shown; a move takes the label along.
     FRPetAccessory(const FRPetAccessory& other);
     FRPetAccessory(FRPetAccessory&& other) noexcept;
@@ -24,7 +23,7 @@ public:
     FRPetAccessory& operator=(FRPetAccessory&& other) noexcept;
     ~FRPetAccessory() override;
 
-    int GetType() const { return mType; }
+    AccessoryType GetType() const { return mType; }
     int GetPrice() override { return 5; }
     // The stock is the shop's supply counter of the accessory's kind; an accessory of an unknown
     // type has none and changes none.
@@ -50,10 +49,10 @@ public:
     int GetLabelLayouts() const { return mLabelLayouts; }
 
 private:
-    bool HasKnownType() const { return mType >= 0 && mType < kAccessoryTypeCount; }
+    bool HasKnownType() const { return IsAccessoryType(mType); }
     void CopyFrom(const FRPetAccessory& other);
 
-    int mType = 0;
+    AccessoryType mType = AccessoryType::kBone;
     TextBlockPtr mLabel;
     TRect mLabelRect;
     FRAccessoryStand* mStand = nullptr;

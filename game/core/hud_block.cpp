@@ -135,7 +135,7 @@ float HudBlock::BottomOver(float left, float right) const {
 
 void HudBlock::Place(Text text, int x, int y, const TString& content) {
     if (mTexts[text])
-        PlaceTextRect(*mTexts[text], mRects[text], x, y, content, 1, 1);
+        PlaceTextRect(*mTexts[text], mRects[text], x, y, content, PlaceAlign::kCentre, PlaceAlign::kCentre);
 }
 
 void HudBlock::UpdateCash(int earnings, bool refresh) {

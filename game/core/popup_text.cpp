@@ -13,10 +13,10 @@ namespace {
 constexpr int kFrameWidth = 800;
 constexpr int kFrameHeight = 600;
 
-int AlignOffset(int alignment, int extent) {
-    if (alignment == 0)
+int AlignOffset(PlaceAlign alignment, int extent) {
+    if (alignment == PlaceAlign::kStart)
         return 0;
-    if (alignment == 1)
+    if (alignment == PlaceAlign::kCentre)
         return -extent / 2;
     return -extent;
 }
@@ -29,7 +29,8 @@ void CentreRect(PopupText& popup) {
 
 }  // namespace
 
-void PlaceTextRect(TTextBlock& block, TRect& rect, int x, int y, const TString& text, int vertical, int horizontal) {
+void PlaceTextRect(TTextBlock& block, TRect& rect, int x, int y, const TString& text, PlaceAlign vertical,
+                   PlaceAlign horizontal) {
     block.SetText(text);
     block.Measure(&rect, 1.0f);
     const int dx = AlignOffset(horizontal, rect.Width());

@@ -5,6 +5,7 @@
 #include "engine/core/string.h"
 #include "engine/core/vec.h"
 #include "engine/ui/text_block.h"
+#include "game/core/place_align.h"
 
 #include <functional>
 #include <memory>
@@ -15,9 +16,10 @@ struct TextBlockDeleter {
 };
 using TextBlockPtr = std::unique_ptr<TTextBlock, TextBlockDeleter>;
 
-// Sets the block's text and lays it out from a corner chosen by the alignments (0 left or top,
-// 1 centred, other right or bottom) around (x, y) to the frame's right and bottom edges.
-void PlaceTextRect(TTextBlock& block, TRect& rect, int x, int y, const TString& text, int vertical, int horizontal);
+// Sets the block's text and lays it out from a corner chosen by the alignments around (x, y) to
+// the frame's right and bottom edges; a value outside the three counts as right or bottom.
+void PlaceTextRect(TTextBlock& block, TRect& rect, int x, int y, const TString& text, PlaceAlign vertical,
+                   PlaceAlign horizontal);
 
 struct PopupText {
     TRect mRect;

@@ -40,6 +40,7 @@
 #include "platform/random/crt_random.h"
 
 #include "game/actors/passerby.h"
+#include "game/core/arrow_side.h"
 #include "game/core/calendar.h"
 #include "game/core/cursor_state.h"
 #include "game/core/effect_pool.h"
@@ -562,7 +563,7 @@ public:
     FRCleanBot mCleanBot;
     FRPetCage mCages[kCageSlotCount];
     FRAccessoryStand mAccessoryStand;
-    FRPetAccessory mAccessories[6];
+    FRPetAccessory mAccessories[kAccessoryTypeCount];
     FRBowlDispenser mBowlDispenser;
     FRGravelDispenser mGravelDispenser;
     FRWaterDispenser mWaterDispenser;
@@ -663,7 +664,7 @@ public:
     bool mPointerShown = false;
     TVec2 mArrowPos;
     // The side the pointer stands on, kept for its target while no other side is clearly freer.
-    int mPointerSide = -1;
+    ArrowSide mPointerSide = ArrowSide::kNotSet;
     const FRActor* mPointerSideFor = nullptr;
     FRActor* mCompletionObject = nullptr;
     int mWaitCounter = 0;
@@ -800,10 +801,10 @@ private:
     FRActor* PointerTarget(TVec2& right, TVec2& left, TRect& extent);
     // The side of `target` (on the screen) whose pointer covers least of the other things a
     // player picks and stays on the screen below the HUD, its tip on no part of `actor` the step
-    // refuses nor on another thing a click picks: 0 right, 1 left, 2 above, 3 below.
-    int PointerSide(const TRect& target, const TVec2& right, const TVec2& left, FRActor* actor);
+    // refuses nor on another thing a click picks.
+    ArrowSide PointerSide(const TRect& target, const TVec2& right, const TVec2& left, FRActor* actor);
     // The side chosen for the target, or the one facing the screen's middle until one is.
-    int CurrentPointerSide(const FRActor* target, const TRect& extent) const;
+    ArrowSide CurrentPointerSide(const FRActor* target, const TRect& extent) const;
     void DrawDraggedImage();
     void DropDraggedTool(const TVec2& floor);
     void ClearTutorialPointer();
@@ -813,8 +814,8 @@ private:
 
 // Draw order: smaller depth first, then smaller x; false when either is missing.
 bool ActorDrawOrder(const FRActor* a, const FRActor* b);
-// The accessory type that holds an accessory supply (0 for the bone and for non-accessories).
-int AccessoryTypeOfSupply(int supplyKind);
+// The accessory type that holds an accessory supply (the bone for the bone and for non-accessories).
+AccessoryType AccessoryTypeOfSupply(int supplyKind);
 
 // Trade codes: done, or why a purchase or sale was refused.
 constexpr int kTradeDone = 0;

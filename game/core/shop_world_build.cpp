@@ -286,8 +286,9 @@ void ShopWorld::CreateFittings() {
     for (int i = 0; i < kCageSlotCount; ++i)
         mCages[i] = FRPetCage(this, kCageArgs[i].kind, kCageArgs[i].food, kCageArgs[i].cleaning);
     mAccessoryStand = FRAccessoryStand(this);
-    for (int slot = 0; slot < 6; ++slot) {
-        mAccessories[slot] = FRPetAccessory(this, slot);
+    for (AccessoryType type : kAccessoryTypes) {
+        const int slot = Number(type);
+        mAccessories[slot] = FRPetAccessory(this, type);
         mAccessoryStand.SetAccessory(slot, &mAccessories[slot]);
     }
     mBowlDispenser = FRBowlDispenser(this);

@@ -357,8 +357,8 @@ void ShopWorld::ChallengeStock(int level) {
     set(PetSpecies::kRabbit, {kRed, kGreen, kBlue}, HasUpgrade(kUpgradeRabbitPen));
     set(PetSpecies::kHedgehog, {kRed, kGreen, kBlue}, HasUpgrade(kUpgradeHedgehogPen));
 
-    const int accessoryStock[6] = {0, 5, 5, 0, 5, 0};
-    for (int slot = 0; slot < 6; ++slot)
+    const int accessoryStock[kAccessoryTypeCount] = {0, 5, 5, 0, 5, 0};
+    for (int slot = 0; slot < kAccessoryTypeCount; ++slot)
         mAccessories[slot].SetStock(accessoryStock[slot]);
 
     int placed[kPetSpeciesCount] = {};

@@ -112,14 +112,16 @@ void ShopWorld::BuildTextBlocks() {
     for (const auto& banner : banners) {
         const TString text =
             TString::Format("<outline color='ffffff' size=3>%s</outline>", LabelText(banner.label).CStr());
-        PlaceTextRect(*banner.block, *banner.rect, kBannerWidth / 2, kBannerHeight / 2, text, 1, 1);
+        PlaceTextRect(*banner.block, *banner.rect, kBannerWidth / 2, kBannerHeight / 2, text, PlaceAlign::kCentre,
+                      PlaceAlign::kCentre);
         banner.block->SetRotation(-15.0f, 100, 100);
     }
     mContinuePrompt.reset(TTextBlock::Create(TString(), 800, 600, 0, font, 24, kBlack));
     // Along the bottom, under the tutorial's bubble and beside its skip button rather than across the
     // scene; the shopping screen draws it a little higher, beside its cash.
     PlaceTextRect(*mContinuePrompt, mContinuePromptRect, kContinuePromptX, kContinuePromptY,
-                  "<outline color='ffffff' size=2>~ click anywhere to continue ~</outline>", 1, 1);
+                  "<outline color='ffffff' size=2>~ click anywhere to continue ~</outline>", PlaceAlign::kCentre,
+                  PlaceAlign::kCentre);
     RenderTextTextures();
 }
 
@@ -130,7 +132,8 @@ void ShopWorld::RenderTextTextures() {
     TextBlockPtr label(TTextBlock::Create(TString(), 200, 200, 0, TString(kGameFont), 14, kBlack));
     TRect rect;
     PlaceTextRect(*label, rect, kNewLabelWidth / 2, kNewLabelHeight / 2,
-                  TString::Format("<outline color='ffffff' size=2>%s</outline>", LabelText("new").CStr()), 1, 1);
+                  TString::Format("<outline color='ffffff' size=2>%s</outline>", LabelText("new").CStr()),
+                  PlaceAlign::kCentre, PlaceAlign::kCentre);
     label->SetRotation(-15.0f, kNewLabelWidth / 2 - rect.left, kNewLabelHeight / 2 - rect.top);
     mNewLabelTexture =
         RenderText(label.get(), rect, kNewLabelWidth, kNewLabelHeight, TTexture::Get(TString("images/newflag.png")));

@@ -135,7 +135,7 @@ FRActor* ShopWorld::GetSupplyByKind(int supplyKind) {
     if (supplyKind >= 0 && supplyKind <= kSupplyKittyLitter)
         return &mTools[kToolSlotOfSupply[supplyKind]];
     if (supplyKind >= kSupplyBone && supplyKind <= kSupplyHamsterWheel)
-        return &mAccessories[AccessoryTypeOfSupply(supplyKind)];
+        return &mAccessories[Index(AccessoryTypeOfSupply(supplyKind))];
     return nullptr;
 }
 
@@ -163,13 +163,13 @@ CustomerType ShopWorld::CustomerTypeFromName(const TString& name) {
     return kCustomerTypeList[IndexOf(kTypes, kCustomerTypes, name, 0)];
 }
 
-int AccessoryTypeOfSupply(int supplyKind) {
+AccessoryType AccessoryTypeOfSupply(int supplyKind) {
     switch (supplyKind) {
-    case kSupplyRedCollar: return 3;
-    case kSupplyBlackCollar: return 4;
-    case kSupplyDiver: return 1;
-    case kSupplyBlueCollar: return 5;
-    case kSupplyHamsterWheel: return 2;
-    default: return 0;
+    case kSupplyRedCollar: return AccessoryType::kRedCollar;
+    case kSupplyBlackCollar: return AccessoryType::kBlackCollar;
+    case kSupplyDiver: return AccessoryType::kDiver;
+    case kSupplyBlueCollar: return AccessoryType::kBlueCollar;
+    case kSupplyHamsterWheel: return AccessoryType::kHamsterWheel;
+    default: return AccessoryType::kBone;
     }
 }

@@ -45,22 +45,22 @@ TRect ArrowRect(const TVec2& centre) {
     return TRect(int(centre.x) - half, int(centre.y) - half, int(centre.x) + half, int(centre.y) + half);
 }
 
-TVec2 SideCentre(int side, const TRect& target, const TVec2& right, const TVec2& left, float bob) {
+TVec2 SideCentre(ArrowSide side, const TRect& target, const TVec2& right, const TVec2& left, float bob) {
     const float middle = float(target.left + target.right) * 0.5f;
     switch (side) {
-    case 0: return TVec2(right.x + kArrowReach + bob, right.y);
-    case 1: return TVec2(left.x - kArrowReach - bob, left.y);
-    case 2: return TVec2(middle, float(target.top) - kArrowReach - bob);
+    case ArrowSide::kRight: return TVec2(right.x + kArrowReach + bob, right.y);
+    case ArrowSide::kLeft: return TVec2(left.x - kArrowReach - bob, left.y);
+    case ArrowSide::kAbove: return TVec2(middle, float(target.top) - kArrowReach - bob);
     default: return TVec2(middle, float(target.bottom) + kArrowReach + bob);
     }
 }
 
 // The way the arrow of a side points, on the screen.
-TVec2 SideDirection(int side) {
+TVec2 SideDirection(ArrowSide side) {
     switch (side) {
-    case 0: return TVec2(-1.0f, 0.0f);
-    case 1: return TVec2(1.0f, 0.0f);
-    case 2: return TVec2(0.0f, 1.0f);
+    case ArrowSide::kRight: return TVec2(-1.0f, 0.0f);
+    case ArrowSide::kLeft: return TVec2(1.0f, 0.0f);
+    case ArrowSide::kAbove: return TVec2(0.0f, 1.0f);
     default: return TVec2(0.0f, -1.0f);
     }
 }
@@ -74,7 +74,7 @@ const TRect* NamedPart(FRActor* target, const TString& name) {
 
 }  // namespace
 
-int ShopWorld::PointerSide(const TRect& target, const TVec2& right, const TVec2& left, FRActor* actor) {
+ArrowSide ShopWorld::PointerSide(const TRect& target, const TVec2& right, const TVec2& left, FRActor* actor) {
     // What a player clicks or watches, on the screen: pets in their cages, stacks, accessories,
     // stations, bowls, the mop, the customers and the cleanbot; not the target nor what stands
     // inside it.
@@ -119,7 +119,7 @@ int ShopWorld::PointerSide(const TRect& target, const TVec2& right, const TVec2&
     // the step names begins just past the tip, where a player clicks.
     // Any fish of a tank is taken: no part of the tank is named.
     const TString named = mTargetModifier == "anyfish" ? TString() : mTargetModifier;
-    const auto tipCost = [&](int side) {
+    const auto tipCost = [&](ArrowSide side) {
         const TVec2 way = SideDirection(side);
         const TVec2 rest = SideCentre(side, target, right, left, 0.0f) + way * (kArrowHalf - kTipInset);
         bool reached = false;
@@ -157,8 +157,8 @@ int ShopWorld::PointerSide(const TRect& target, const TVec2& right, const TVec2&
     // is drawn, by their weight, and four times a full point for those off the screen, under
     // the HUD or on the bubble.
     constexpr int kStride = 4;
-    int cost[4];
-    for (int side = 0; side < 4; ++side) {
+    int cost[kArrowSideCount];
+    for (ArrowSide side : kArrowSides) {
         const TRect arrow = ArrowRect(SideCentre(side, target, right, left, 0.0f));
         const int hud = int(GetHudBottomOver(float(arrow.left), float(arrow.right)));
         std::vector<std::pair<FRActor*, int>> near;
@@ -169,34 +169,38 @@ int ShopWorld::PointerSide(const TRect& target, const TVec2& right, const TVec2&
             if (Area(arrow, r) > 0)
                 near.push_back(other);
         }
-        cost[side] = tipCost(side);
+        cost[Index(side)] = tipCost(side);
         int points = 0, hidden = 0;
         for (int y = arrow.top; y < arrow.bottom; y += kStride)
             for (int x = arrow.left; x < arrow.right; x += kStride) {
                 ++points;
                 if (x < 0 || x >= 800 || y < hud || y >= 600 || bubble.Contains(TPoint{x, y})) {
-                    cost[side] += 8;
+                    cost[Index(side)] += 8;
                     ++hidden;
                     continue;
                 }
                 const TVec2 floor = FloorPoint(TPoint{x, y});
                 for (const auto& [other, weight] : near)
                     if (other->HitTest(floor, plain, 1)) {
-                        cost[side] += weight;
+                        cost[Index(side)] += weight;
                         break;
                     }
             }
         if (2 * hidden > points)
-            cost[side] += kMostlyHidden;
+            cost[Index(side)] += kMostlyHidden;
     }
     // Ties go to the side facing the screen's middle, then to the sides of the target's height.
     const float middle = float(target.left + target.right) * 0.5f;
-    const int order[4] = {middle < 400.0f ? 0 : 1, middle < 400.0f ? 1 : 0, 2, 3};
-    int best = order[0];
-    for (int side : order)
-        if (cost[side] < cost[best])
+    const bool leftHalf = middle < 400.0f;
+    const ArrowSide order[kArrowSideCount] = {leftHalf ? ArrowSide::kRight : ArrowSide::kLeft,
+                                              leftHalf ? ArrowSide::kLeft : ArrowSide::kRight, ArrowSide::kAbove,
+                                              ArrowSide::kBelow};
+    ArrowSide best = order[0];
+    for (ArrowSide side : order)
+        if (cost[Index(side)] < cost[Index(best)])
             best = side;
-    if (mPointerSideFor == actor && mPointerSide >= 0 && cost[mPointerSide] <= cost[best] + kSideHysteresis)
+    if (mPointerSideFor == actor && mPointerSide != ArrowSide::kNotSet &&
+        cost[Index(mPointerSide)] <= cost[Index(best)] + kSideHysteresis)
         return mPointerSide;
     mPointerSideFor = actor;
     mPointerSide = best;
@@ -255,10 +259,10 @@ void ShopWorld::PlaceTutorialPointer(bool now) {
         PointerSide(extent, a, b, target);
 }
 
-int ShopWorld::CurrentPointerSide(const FRActor* target, const TRect& extent) const {
+ArrowSide ShopWorld::CurrentPointerSide(const FRActor* target, const TRect& extent) const {
     // Until the world has chosen a side for this target, the side facing the screen's middle.
-    const bool chosen = mPointerSideFor == target && mPointerSide >= 0;
-    return chosen ? mPointerSide : (extent.left + extent.right) / 2 < 400 ? 0 : 1;
+    const bool chosen = mPointerSideFor == target && mPointerSide != ArrowSide::kNotSet;
+    return chosen ? mPointerSide : (extent.left + extent.right) / 2 < 400 ? ArrowSide::kRight : ArrowSide::kLeft;
 }
 
 TRect ShopWorld::TutorialPointerRect() {
@@ -273,13 +277,13 @@ void ShopWorld::DrawTutorialPointer() {
     TVec2 a, b;
     TRect extent;
     const FRActor* target = PointerTarget(a, b, extent);
-    const int side = CurrentPointerSide(target, extent);
+    const ArrowSide side = CurrentPointerSide(target, extent);
     const TVec2 at = SideCentre(side, extent, a, b, mBobPhase);
     const std::shared_ptr<TTexture>& arrow =
-        side == 1 ? mOverlays[FloorOverlay::kAlertRight] : mOverlays[FloorOverlay::kAlertLeft];
+        side == ArrowSide::kLeft ? mOverlays[FloorOverlay::kAlertRight] : mOverlays[FloorOverlay::kAlertLeft];
     // The left-pointing arrow turned to point down from above or up from below.
     const float quarterTurn = 0.5f * std::numbers::pi_v<float>;
-    const float turn = side == 2 ? -quarterTurn : side == 3 ? quarterTurn : 0.0f;
+    const float turn = side == ArrowSide::kAbove ? -quarterTurn : side == ArrowSide::kBelow ? quarterTurn : 0.0f;
     if (arrow)
         arrow->DrawAt(at.x, at.y, 1.0f, 1.0f, turn, 0);
 }

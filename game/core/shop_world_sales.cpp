@@ -20,9 +20,10 @@ int ComboStep(int combo) { return std::clamp(combo, 0, 4) * 5; }
 // Every accessory costs the shop its supply's price (1 for each of the stand's six).
 int AccessoryCost(FRActor& accessory) {
     auto* item = dynamic_cast<FRPetAccessory*>(&accessory);
-    const int type = item ? item->GetType() : -1;
+    if (!item)
+        return 1;
     for (int kind = kSupplyBone; kind <= kSupplyHamsterWheel; ++kind)
-        if (AccessoryTypeOfSupply(kind) == type)
+        if (AccessoryTypeOfSupply(kind) == item->GetType())
             return SupplyCostToShop(kind);
     return 1;
 }

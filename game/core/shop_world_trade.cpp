@@ -227,7 +227,7 @@ int ShopWorld::BuySupply(int kind) {
     if (IsOutOfTable("BuySupply", "supply", kind, kSupplyCount))
         return kTradeUnavailable;
     const int price = kSupplyPrices[kind];
-    FRPetAccessory* accessory = IsAccessorySupply(kind) ? &mAccessories[AccessoryTypeOfSupply(kind)] : nullptr;
+    FRPetAccessory* accessory = IsAccessorySupply(kind) ? &mAccessories[Index(AccessoryTypeOfSupply(kind))] : nullptr;
     const bool atLimit = accessory ? accessory->GetStock() >= kStandLimit : mProgress.Supply(kind) != 0;
     CatalogEntry& entry = mCatalog.SupplyEntry(kind);
     const int paid = PayForPurchase(*this, price, atLimit, entry.IsAvailable(), mCatalog.IsSupplyUnlocked(kind));

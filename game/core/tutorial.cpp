@@ -103,7 +103,7 @@ bool Tutorial::TakeUpAgain() {
 }
 
 void Tutorial::ShowMessage(const TString& text, int x, int y) {
-    mBubble.Layout(text, x, y, 1, 1);
+    mBubble.Layout(text, x, y, PlaceAlign::kCentre, PlaceAlign::kCentre);
     mBubbleShown = true;
     // The line just handed out shows it.
     mStepLine = mLineIndex > 0 ? mLineIndex - 1 : 0;

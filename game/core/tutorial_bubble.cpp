@@ -38,7 +38,7 @@ TRect TutorialBubble::MeasureBox(int box) const {
     return measured;
 }
 
-void TutorialBubble::Layout(const TString& text, int x, int y, int vertical, int horizontal) {
+void TutorialBubble::Layout(const TString& text, int x, int y, PlaceAlign vertical, PlaceAlign horizontal) {
     Init();
     mText = text;
     mStrip = false;
@@ -70,7 +70,8 @@ bool TutorialBubble::FitStrip(const TRect& room) {
     const int roundBottom = room.bottom - int(float(kStripCutsY[3] - kRoundBottom) * kStripCornerScale);
     const int middleY = (roundTop + roundBottom) / 2;
     TRect placed;
-    PlaceTextRect(*mStripBlock, placed, (room.left + room.right) / 2, middleY, mText, 1, 1);
+    PlaceTextRect(*mStripBlock, placed, (room.left + room.right) / 2, middleY, mText, PlaceAlign::kCentre,
+                  PlaceAlign::kCentre);
     TRect measured;
     mStripBlock->Measure(&measured, 1.0f);
     if (measured.Width() > room.Width() - 2 * kStripSideMargin || measured.Height() > roundBottom - roundTop)

@@ -28,7 +28,7 @@ public:
 
     // Places the text in each box around (x, y) with the alignments (0 top/left, 1 centred,
     // other bottom/right) and chooses the first box whose text height fits.
-    void Layout(const TString& text, int x, int y, int vertical, int horizontal);
+    void Layout(const TString& text, int x, int y, PlaceAlign vertical, PlaceAlign horizontal);
     // Moves the laid-out bubble so that the point it was laid out around becomes (x, y).
     void MoveTo(int x, int y);
     TPoint GetAnchor() const { return TPoint(mAnchorX, mAnchorY); }

@@ -63,7 +63,7 @@ AdoptWindow::AdoptWindow() {
     mHeadingText = TString::Format("<outline color='ffffff' size=3>%s</outline>",
                                    LabelText(IsChallengeModeActive() ? "challengemode" : "chooseyourpet").CStr());
     if (mHeading)
-        PlaceTextRect(*mHeading, mHeadingRect, 365, 40, mHeadingText, 0, 1);
+        PlaceTextRect(*mHeading, mHeadingRect, 365, 40, mHeadingText, PlaceAlign::kStart, PlaceAlign::kCentre);
     mHovered = -1;
 }
 
@@ -89,10 +89,10 @@ void AdoptWindow::UpdateTexts() {
         mTitleTexts[i] = title;
         const int x = (panel.rect.left + panel.rect.right) / 2;
         if (mNames[i])
-            PlaceTextRect(*mNames[i], mNameRects[i], x, 110, name, 0, 1);
+            PlaceTextRect(*mNames[i], mNameRects[i], x, 110, name, PlaceAlign::kStart, PlaceAlign::kCentre);
         if (mTitles[i]) {
             FitTitle(i, LabelText(panel.title));
-            PlaceTextRect(*mTitles[i], mTitleRects[i], x, 230, title, 0, 1);
+            PlaceTextRect(*mTitles[i], mTitleRects[i], x, 230, title, PlaceAlign::kStart, PlaceAlign::kCentre);
         }
     }
 }

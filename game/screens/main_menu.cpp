@@ -300,7 +300,8 @@ std::shared_ptr<TTexture> TMainMenu::MakeButtonTexture(const TString& imageName,
                                text.CStr());
     text = TString::Format("<b>%s</b>", text.CStr());
     TRect rect;
-    PlaceTextRect(*block, rect, width / 2 + offsetX, height / 2 + offsetY, text, 1, 1);
+    PlaceTextRect(*block, rect, width / 2 + offsetX, height / 2 + offsetY, text, PlaceAlign::kCentre,
+                  PlaceAlign::kCentre);
 
     std::shared_ptr<TTexture> result = TTexture::Create(width, height, true);
     if (result) {

@@ -28,8 +28,8 @@ TextBlockPtr MakeBlock(int size, int width, int height, const TVec4& colour) {
     return TextBlockPtr(TTextBlock::Create(TString(), width, height, 0, TString(kGameFont), size, colour));
 }
 
-void Place(const TextBlockPtr& block, TRect& rect, int x, int y, const TString& text, int vertical,
-           int horizontal) {
+void Place(const TextBlockPtr& block, TRect& rect, int x, int y, const TString& text, PlaceAlign vertical,
+           PlaceAlign horizontal) {
     if (block)
         PlaceTextRect(*block, rect, x, y, text, vertical, horizontal);
 }
@@ -76,7 +76,7 @@ void TProgress::LoadButton(Button& button, const TVec2& position, const char* la
     const TString text =
         TString::Format("<outline color='000000' size=1>%s</outline>", LabelText(TString(label)).CStr());
     Place(button.mLabel, button.mLabelRect, int(position.x - kLabelOffset.x), int(position.y - kLabelOffset.y), text,
-          1, 1);
+          PlaceAlign::kCentre, PlaceAlign::kCentre);
 }
 
 void TProgress::LoadTextBlocks() {
@@ -100,15 +100,20 @@ void TProgress::LayoutSaveFailure() {
     const bool alone = mOpeningNotSaved;
     mSaveFailureText.reset(TTextBlock::Create(TString(), alone ? 600 : 340, alone ? 110 : 80, kAlignHCenter,
                                               TString(kGameFont), alone ? 28 : 20, kWarningInk));
-    Place(mSaveFailureText, mSaveFailureRect, 350, alone ? 80 : 416, mSaveFailure, 1, 1);
+    Place(mSaveFailureText, mSaveFailureRect, 350, alone ? 80 : 416, mSaveFailure, PlaceAlign::kCentre,
+          PlaceAlign::kCentre);
 }
 
 void TProgress::LayoutStatistics() {
     const ShopWorld& w = *mWorld;
-    Place(mStatValues[0], mStatValueRects[0], 249, 327, TString::Format("%d", w.mCustomersServed), 1, 1);
-    Place(mStatValues[1], mStatValueRects[1], 485, 325, TString::Format("%d", w.mWalkOuts), 1, 1);
-    Place(mStatValues[2], mStatValueRects[2], 485, 366, TString::Format("%d", w.mMessesCleanedToday), 1, 1);
-    Place(mStatValues[3], mStatValueRects[3], 249, 367, TString::Format("$%d", w.mBiggestSaleToday), 1, 1);
+    Place(mStatValues[0], mStatValueRects[0], 249, 327, TString::Format("%d", w.mCustomersServed), PlaceAlign::kCentre,
+          PlaceAlign::kCentre);
+    Place(mStatValues[1], mStatValueRects[1], 485, 325, TString::Format("%d", w.mWalkOuts), PlaceAlign::kCentre,
+          PlaceAlign::kCentre);
+    Place(mStatValues[2], mStatValueRects[2], 485, 366, TString::Format("%d", w.mMessesCleanedToday),
+          PlaceAlign::kCentre, PlaceAlign::kCentre);
+    Place(mStatValues[3], mStatValueRects[3], 249, 367, TString::Format("$%d", w.mBiggestSaleToday),
+          PlaceAlign::kCentre, PlaceAlign::kCentre);
 }
 
 void TProgress::FillTexts() {
@@ -119,14 +124,15 @@ void TProgress::FillTexts() {
     const TString title = LabelText(titleKey);
     if (mStartOfWeek)
         Place(mTitle, mTitleRect, 300, 30, TString::Format("<font size='24' color='ffffff'>%s</font>", title.CStr()),
-              1, 1);
+              PlaceAlign::kCentre, PlaceAlign::kCentre);
     else
         Place(mTitle, mTitleRect, 307, 30, TString::Format("<font size='38' color='4444ff'>%s</font>", title.CStr()),
-              1, 1);
+              PlaceAlign::kCentre, PlaceAlign::kCentre);
 
-    Place(mNewsHeading, mNewsHeadingRect, 291, 336, LabelText(TString("furrowsnews")), 1, 1);
+    Place(mNewsHeading, mNewsHeadingRect, 291, 336, LabelText(TString("furrowsnews")), PlaceAlign::kCentre,
+          PlaceAlign::kCentre);
     const TString news = MarkupPrefix(LabelText(TString::Format("day%02dstart", week)), kWeekTextLength);
-    Place(mWeekText, mWeekTextRect, 291, 350, news, 0, 1);
+    Place(mWeekText, mWeekTextRect, 291, 350, news, PlaceAlign::kStart, PlaceAlign::kCentre);
 
     TString goal = TString::Format("$%d", mWorld->GetDayGoal());
     TString expert = TString::Format("$%d", mWorld->GetExpertGoal());
@@ -134,21 +140,21 @@ void TProgress::FillTexts() {
         goal = TString::Format("<font size='30' color='4444ff'>%s</font>", goal.CStr());
         expert = TString::Format("<font size='30' color='4444ff'>%s</font>", expert.CStr());
     }
-    Place(mGoalNumber, mGoalNumberRect, 632, 97, goal, 1, 1);
-    Place(mExpertNumber, mExpertNumberRect, 634, 225, expert, 1, 1);
+    Place(mGoalNumber, mGoalNumberRect, 632, 97, goal, PlaceAlign::kCentre, PlaceAlign::kCentre);
+    Place(mExpertNumber, mExpertNumberRect, 634, 225, expert, PlaceAlign::kCentre, PlaceAlign::kCentre);
 
-    Place(mMessageText, mMessageRect, 188, 90, mMessage, 1, 1);
+    Place(mMessageText, mMessageRect, 188, 90, mMessage, PlaceAlign::kCentre, PlaceAlign::kCentre);
     static const char* const kStatLabels[] = {"customersserved", "walkouts", "messescleaned", "biggestsale"};
     static const int kStatPoints[4][2] = {{64, 327}, {307, 325}, {307, 366}, {64, 367}};
     for (int i = 0; i < 4; ++i)
         Place(mStatLabels[i], mStatLabelRects[i], kStatPoints[i][0], kStatPoints[i][1],
-              LabelText(TString(kStatLabels[i])), 1, 0);
+              LabelText(TString(kStatLabels[i])), PlaceAlign::kCentre, PlaceAlign::kStart);
     static const char* const kStory[] = {"goal", "expert", "earned"};
     static const char* const kChallenge[] = {"lowest", "highest", "score"};
     static const int kColumnX[] = {185, 335, 490};
     for (int i = 0; i < 3; ++i)
         Place(mColumnLabels[i], mColumnLabelRects[i], kColumnX[i], 275,
-              LabelText(TString(mChallenge ? kChallenge[i] : kStory[i])), 1, 1);
+              LabelText(TString(mChallenge ? kChallenge[i] : kStory[i])), PlaceAlign::kCentre, PlaceAlign::kCentre);
 }
 
 std::shared_ptr<TTexture> TProgress::MakeTextTexture(const TString& text, int size, const TVec4& colour) {
@@ -156,7 +162,7 @@ std::shared_ptr<TTexture> TProgress::MakeTextTexture(const TString& text, int si
     if (!block)
         return nullptr;
     TRect rect;
-    PlaceTextRect(*block, rect, 0, 0, text, 0, 0);
+    PlaceTextRect(*block, rect, 0, 0, text, PlaceAlign::kStart, PlaceAlign::kStart);
     TRect size1;
     block->Measure(&size1, 1.0f);
     std::shared_ptr<TTexture> texture = TTexture::Create(size1.Width() + 1, std::max(size1.Height(), 1), true);

@@ -277,9 +277,9 @@ WeekRow PlayDay(TGame& game, int number, bool challenge) {
             if (world.HasSupply(kind))
                 std::fprintf(stderr, " %d", kind);
         std::fprintf(stderr, "; accessories");
-        for (int type = 0; type < 6; ++type)
+        for (AccessoryType type : kAccessoryTypes)
             if (auto* accessory = dynamic_cast<FRPetAccessory*>(world.GetSupplyByKind(AccessoryItemKind(type))))
-                std::fprintf(stderr, " %d:%d", type, accessory->GetStock());
+                std::fprintf(stderr, " %d:%d", Number(type), accessory->GetStock());
         std::fprintf(stderr, "; stock");
         for (FRSalePet& pet : world.mSalePets)
             if (pet.GetAvailableCount() > 0)

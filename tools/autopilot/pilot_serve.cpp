@@ -14,8 +14,6 @@
 
 namespace {
 
-constexpr int kAccessoryTypes = 6;
-
 bool IsPet(const FRActor* item) {
     return item && (item->GetKind() == ActorKind::SalePet || item->GetKind() == ActorKind::AdoptablePet);
 }
@@ -130,7 +128,7 @@ FRSalePet* StockPetFor(ShopWorld& world, const FRCustomer& customer) {
 FRPetAccessory* AccessoryFor(ShopWorld& world, const FRCustomer& customer, PetSpecies species) {
     if (!customer.WantsAccessory())
         return nullptr;
-    for (int type = 0; type < kAccessoryTypes; ++type) {
+    for (AccessoryType type : kAccessoryTypes) {
         auto* accessory = dynamic_cast<FRPetAccessory*>(world.GetSupplyByKind(AccessoryItemKind(type)));
         if (accessory && accessory->IsEnabled() && accessory->GetStock() > 0 && customer.AcceptsAccessory(type, species))
             return accessory;
@@ -365,7 +363,7 @@ bool Pilot::TakeAccessory(const FRCustomer& customer, PetSpecies species) {
     ShopWorld& world = mGame.GetWorld();
     if (!customer.WantsAccessory())
         return false;
-    for (int type = 0; type < kAccessoryTypes; ++type) {
+    for (AccessoryType type : kAccessoryTypes) {
         auto* accessory = dynamic_cast<FRPetAccessory*>(world.GetSupplyByKind(AccessoryItemKind(type)));
         if (accessory && accessory->IsEnabled() && accessory->GetStock() > 0 && customer.AcceptsAccessory(type, species) &&
             ClickOn(*accessory))

@@ -71,40 +71,42 @@ TEST_F(CustomerTest, WishTests) {
 
 TEST_F(CustomerTest, AccessoriesByTheOtherHandsSpecies) {
     struct Case {
-        int type;
+        AccessoryType type;
         PetSpecies otherSpecies;
         bool accepted;
     };
     const Case cases[] = {
-        {3, PetSpecies::kKitten, true},   // a red collar with a kitten
-        {3, PetSpecies::kFish, false},  // but not with a fish
-        {1, PetSpecies::kFish, true},   // the diver with a fish
-        {0, PetSpecies::kPuppy, true},   // the bone with a puppy
-        {0, PetSpecies::kKitten, false},  // not with a kitten
-        {2, PetSpecies::kHedgehog, true},   // the wheel with a hedgehog
-        {2, PetSpecies::kBird, false},  // nothing suits a bird
-        {4, PetSpecies::kAny, false},  // nothing in the other hand
+        {AccessoryType::kRedCollar, PetSpecies::kKitten, true},       // a red collar with a kitten
+        {AccessoryType::kRedCollar, PetSpecies::kFish, false},        // but not with a fish
+        {AccessoryType::kDiver, PetSpecies::kFish, true},             // the diver with a fish
+        {AccessoryType::kBone, PetSpecies::kPuppy, true},             // the bone with a puppy
+        {AccessoryType::kBone, PetSpecies::kKitten, false},           // not with a kitten
+        {AccessoryType::kHamsterWheel, PetSpecies::kHedgehog, true},  // the wheel with a hedgehog
+        {AccessoryType::kHamsterWheel, PetSpecies::kBird, false},     // nothing suits a bird
+        {AccessoryType::kBlackCollar, PetSpecies::kAny, false},       // nothing in the other hand
     };
     FRCustomer* any = mWorld->SpawnCustomer(CustomerType::kGirl, PetColour::kRed, PetColour::kAny, PetSpecies::kPuppy,
                                             true, false, false, false);
-    EXPECT_EQ(any->GetWishedAccessory(), kAnyAccessory);
+    EXPECT_EQ(any->GetWishedAccessory(), AccessoryType::kAny);
     EXPECT_FALSE(any->InsistsOnAccessory());
     for (const Case& c : cases)
         EXPECT_EQ(any->AcceptsAccessory(c.type, c.otherSpecies), c.accepted)
-            << c.type << " with " << Number(c.otherSpecies);
+            << Number(c.type) << " with " << Number(c.otherSpecies);
 
     // A particular accessory, once wished, is the only one taken, whatever the pet.
     for (int kind = kSupplyBone; kind <= kSupplyHamsterWheel; ++kind)
         mWorld->SetSupplyCount(kind, 1, false);
-    for (uint32_t seed = 1; seed < 50 && any->GetWishedAccessory() == kAnyAccessory; ++seed) {
+    for (uint32_t seed = 1; seed < 50 && any->GetWishedAccessory() == AccessoryType::kAny; ++seed) {
         mWorld->SeedRandom(seed);
         any->ChooseAccessoryWish();
     }
-    const int wished = any->GetWishedAccessory();
-    ASSERT_NE(wished, kAnyAccessory);
+    const AccessoryType wished = any->GetWishedAccessory();
+    ASSERT_NE(wished, AccessoryType::kAny);
     EXPECT_TRUE(any->InsistsOnAccessory());
     EXPECT_TRUE(any->AcceptsAccessory(wished, PetSpecies::kAny));
-    EXPECT_FALSE(any->AcceptsAccessory(wished == 3 ? 4 : 3, PetSpecies::kPuppy));
+    EXPECT_FALSE(any->AcceptsAccessory(
+        wished == AccessoryType::kRedCollar ? AccessoryType::kBlackCollar : AccessoryType::kRedCollar,
+        PetSpecies::kPuppy));
 }
 
 TEST_F(CustomerTest, AccessoryAndBowlWishesUnderASeed) {
@@ -115,17 +117,21 @@ TEST_F(CustomerTest, AccessoryAndBowlWishesUnderASeed) {
     // only "any" without divers in stock.
     struct AccessoryCase {
         PetSpecies species;
-        std::set<int> allowed;
+        std::set<AccessoryType> allowed;
     };
-    const AccessoryCase accessoryCases[] = {{PetSpecies::kPuppy, {6, 0, 3, 4, 5}},
-                                            {PetSpecies::kKitten, {6, 3, 4, 5}},
-                                            {PetSpecies::kFish, {6}},
-                                            {PetSpecies::kHamster, {6, 2}},
-                                            {PetSpecies::kBird, {6}}};
+    constexpr AccessoryType kAny = AccessoryType::kAny;
+    constexpr AccessoryType kCollars[] = {AccessoryType::kRedCollar, AccessoryType::kBlackCollar,
+                                          AccessoryType::kBlueCollar};
+    const AccessoryCase accessoryCases[] = {
+        {PetSpecies::kPuppy, {kAny, AccessoryType::kBone, kCollars[0], kCollars[1], kCollars[2]}},
+        {PetSpecies::kKitten, {kAny, kCollars[0], kCollars[1], kCollars[2]}},
+        {PetSpecies::kFish, {kAny}},
+        {PetSpecies::kHamster, {kAny, AccessoryType::kHamsterWheel}},
+        {PetSpecies::kBird, {kAny}}};
     for (const AccessoryCase& c : accessoryCases) {
         FRCustomer* customer = mWorld->SpawnCustomer(CustomerType::kGirl, PetColour::kRed, PetColour::kAny, c.species,
                                                      true, false, false, false);
-        std::set<int> seen;
+        std::set<AccessoryType> seen;
         for (uint32_t seed = 1; seed <= 200; ++seed) {
             mWorld->SeedRandom(seed);
             customer->ChooseAccessoryWish();

@@ -185,7 +185,7 @@ TEST_F(ArrivalTest, ToolsAndAccessoriesGoBetweenShelfAndHands) {
     Keeper().OnArrive(&Beside(mop), 0, 0);
     EXPECT_EQ(Keeper().GetFirstHeldItem(), nullptr) << "the mop stays where it is";
 
-    FRPetAccessory& bone = mWorld->mAccessories[0];
+    FRPetAccessory& bone = mWorld->mAccessories[Index(AccessoryType::kBone)];
     bone = FRPetAccessory(mWorld.get());
     bone.SetStock(1);
     // An accessory is used from its stand's cell.

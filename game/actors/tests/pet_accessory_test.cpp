@@ -28,29 +28,29 @@ protected:
 
 TEST(AccessoryTables, EveryTypeHasItsPictureAndKindAndOthersNone) {
     struct Case {
-        int type;
+        AccessoryType type;
         const char* image;
         int kind;
     };
     const Case cases[] = {
-        {0, "accessories/bone", kSupplyBone},
-        {1, "accessories/diver", kSupplyDiver},
-        {2, "accessories/hamster_wheel", kSupplyHamsterWheel},
-        {3, "accessories/collar_red", kSupplyRedCollar},
-        {4, "accessories/collar_black", kSupplyBlackCollar},
-        {5, "accessories/collar_blue", kSupplyBlueCollar},
-        {6, "accessories/NONE", kNoSupply},
-        {-1, "accessories/NONE", kNoSupply},
+        {AccessoryType::kBone, "accessories/bone", kSupplyBone},
+        {AccessoryType::kDiver, "accessories/diver", kSupplyDiver},
+        {AccessoryType::kHamsterWheel, "accessories/hamster_wheel", kSupplyHamsterWheel},
+        {AccessoryType::kRedCollar, "accessories/collar_red", kSupplyRedCollar},
+        {AccessoryType::kBlackCollar, "accessories/collar_black", kSupplyBlackCollar},
+        {AccessoryType::kBlueCollar, "accessories/collar_blue", kSupplyBlueCollar},
+        {AccessoryType::kAny, "accessories/NONE", kNoSupply},
+        {static_cast<AccessoryType>(-1), "accessories/NONE", kNoSupply},
     };
     for (const Case& c : cases) {
-        EXPECT_STREQ(AccessoryImageName(c.type), c.image) << c.type;
-        EXPECT_EQ(AccessoryItemKind(c.type), c.kind) << c.type;
+        EXPECT_STREQ(AccessoryImageName(c.type), c.image) << Number(c.type);
+        EXPECT_EQ(AccessoryItemKind(c.type), c.kind) << Number(c.type);
     }
 }
 
 TEST_F(AccessoryTest, TheStockIsTheSupplyCounterOfTheAccessorysKind) {
     mWorld->mProgress.Supply(kSupplyRedCollar) = 4;
-    FRPetAccessory collar(mWorld.get(), 3);
+    FRPetAccessory collar(mWorld.get(), AccessoryType::kRedCollar);
     EXPECT_EQ(Counter(11), 0) << "a new accessory starts the counter at 0";
     EXPECT_EQ(collar.GetPrice(), 5);
     collar.SetStock(3);
@@ -72,7 +72,7 @@ TEST_F(AccessoryTest, TheStockIsTheSupplyCounterOfTheAccessorysKind) {
     // An unknown type has no counter: super fish food's stays as it is.
     SetChallengeModeQuery(nullptr);
     mWorld->mProgress.Supply(kSupplySuperFishFood) = 1;
-    FRPetAccessory odd(mWorld.get(), 6);
+    FRPetAccessory odd(mWorld.get(), AccessoryType::kAny);
     odd.SetStock(5);
     odd.AddStock(1);
     EXPECT_EQ(Counter(9), 1);
@@ -83,7 +83,7 @@ TEST_F(AccessoryTest, TheStockIsTheSupplyCounterOfTheAccessorysKind) {
 TEST_F(AccessoryTest, OutOfStockAccessoriesHideButTheStandStaysWhileASlotIsFilled) {
     FRAccessoryStand stand(mWorld.get());
     EXPECT_FALSE(stand.IsEnabled()) << "no slot filled";
-    FRPetAccessory bone(mWorld.get(), 0);
+    FRPetAccessory bone(mWorld.get(), AccessoryType::kBone);
     stand.SetAccessory(0, &bone);
     EXPECT_FALSE(bone.IsEnabled()) << "stock 0";
     EXPECT_FALSE(bone.CanInteract());
@@ -101,9 +101,9 @@ TEST_F(AccessoryTest, SlotsHangTheirAccessoriesAndRefuseOtherIndices) {
     mWorld->mAssets.AddAsset(image, Picture(std::string(image) + ".png", 200, 160, false));
     FRAccessoryStand stand(mWorld.get());
     stand.SetPosition(400, 300);
-    FRPetAccessory accessories[6];
-    for (int slot = 0; slot < 6; ++slot) {
-        accessories[slot] = FRPetAccessory(mWorld.get(), slot);
+    FRPetAccessory accessories[kAccessoryTypeCount];
+    for (int slot = 0; slot < kAccessoryTypeCount; ++slot) {
+        accessories[slot] = FRPetAccessory(mWorld.get(), kAccessoryTypes[slot]);
         stand.SetAccessory(slot, &accessories[slot]);
         EXPECT_EQ(accessories[slot].GetStand(), &stand);
     }
@@ -123,12 +123,12 @@ TEST_F(AccessoryTest, SlotsHangTheirAccessoriesAndRefuseOtherIndices) {
         EXPECT_FLOAT_EQ(accessories[c.slot].GetY(), c.y) << c.slot;
         EXPECT_EQ(accessories[c.slot].GetCell(), stand.GetCell());
     }
-    EXPECT_EQ(FRPetAccessory(mWorld.get(), 0).GetCell(), (CellPos{-1, -1})) << "off the stand";
+    EXPECT_EQ(FRPetAccessory(mWorld.get(), AccessoryType::kBone).GetCell(), (CellPos{-1, -1})) << "off the stand";
 }
 
 TEST_F(AccessoryTest, TheLabelIsLaidOutAgainOnlyWhenStockOrPlaceChange) {
     FRAccessoryStand stand(mWorld.get());
-    FRPetAccessory diver(mWorld.get(), 1);
+    FRPetAccessory diver(mWorld.get(), AccessoryType::kDiver);
     stand.SetAccessory(1, &diver);
     diver.SetStock(3);
     stand.PlaceAccessories();
@@ -150,13 +150,13 @@ TEST_F(AccessoryTest, TheLabelIsLaidOutAgainOnlyWhenStockOrPlaceChange) {
 TEST_F(AccessoryTest, EachAccessoryOwnsItsLabelWhateverIsDestroyedFirst) {
     // The world destroys its accessories before the stand that points at them.
     auto stand = std::make_unique<FRAccessoryStand>(mWorld.get());
-    auto bone = std::make_unique<FRPetAccessory>(mWorld.get(), 0);
+    auto bone = std::make_unique<FRPetAccessory>(mWorld.get(), AccessoryType::kBone);
     stand->SetAccessory(0, bone.get());
     bone.reset();
     stand.reset();
 
     // And the other way round: the stand frees nothing of its accessories.
-    FRPetAccessory collar(mWorld.get(), 3);
+    FRPetAccessory collar(mWorld.get(), AccessoryType::kRedCollar);
     stand = std::make_unique<FRAccessoryStand>(mWorld.get());
     stand->SetAccessory(0, &collar);
     stand.reset();
@@ -165,7 +165,7 @@ TEST_F(AccessoryTest, EachAccessoryOwnsItsLabelWhateverIsDestroyedFirst) {
 
     // Built as a temporary and assigned into place, the label moves along; a copy makes its own.
     FRPetAccessory placed;
-    placed = FRPetAccessory(mWorld.get(), 2);
+    placed = FRPetAccessory(mWorld.get(), AccessoryType::kHamsterWheel);
     ASSERT_NE(placed.GetLabel(), nullptr);
     const FRPetAccessory copy(placed);
     EXPECT_NE(copy.GetLabel(), placed.GetLabel());
@@ -173,7 +173,7 @@ TEST_F(AccessoryTest, EachAccessoryOwnsItsLabelWhateverIsDestroyedFirst) {
 
 TEST_F(AccessoryTest, TheStandTakesOnlyAnAccessoryFromTheKeepersHands) {
     FRAccessoryStand stand(mWorld.get());
-    FRPetAccessory bone(mWorld.get(), 0);
+    FRPetAccessory bone(mWorld.get(), AccessoryType::kBone);
     stand.SetAccessory(0, &bone);
     EXPECT_FALSE(stand.CanInteract()) << "empty hands";
     mWorld->mKeeper = FRShopKeeper(&mWorld->mFloor, mWorld.get(), 9.0f);

@@ -29,8 +29,8 @@ TEST_F(StationsWorldTest, PegboardNumbersAndTheVetsClockAndPlus) {
     ShopWorld& w = StoryWeek(12);
     w.SetUpgradeFlag(kUpgradePegboard, true, false);
     w.SetUpgradeFlag(kUpgradeVetStation, true, false);
-    const int stock[6] = {3, 0, 5, 1, 2, 4};
-    for (int slot = 0; slot < 6; ++slot)
+    const int stock[kAccessoryTypeCount] = {3, 0, 5, 1, 2, 4};
+    for (int slot = 0; slot < kAccessoryTypeCount; ++slot)
         w.mAccessories[slot].SetStock(stock[slot]);
     w.mTicks = 5;
     w.mViewOffset = TVec2(0.0f, 0.0f);  // the vet station at the left wall in sight
@@ -46,11 +46,11 @@ TEST_F(StationsWorldTest, PegboardNumbersAndTheVetsClockAndPlus) {
     WritePreview("floor_stations.png");
     int dx = 0, dy = 0;
     w.GetViewOffsetInt(dx, dy);
-    const auto labelPoint = [&](int slot) {
-        const TRect& r = w.mAccessories[slot].GetLabelRect();
+    const auto labelPoint = [&](AccessoryType type) {
+        const TRect& r = w.mAccessories[Index(type)].GetLabelRect();
         return TVec2(float(r.left + dx + 4), float(r.top + dy + 8));
     };
-    const std::vector<uint32_t> collarLabel = Patch(labelPoint(3), 4);
+    const std::vector<uint32_t> collarLabel = Patch(labelPoint(AccessoryType::kRedCollar), 4);
     const TVec2 clockPoint = vet.GetPatientPoint() + w.GetViewOffset() + TVec2(20, 20);
     const std::vector<uint32_t> clockTreating = Patch(clockPoint, 4);
     const TVec2 plusPoint = vet.GetPatientPoint() + w.GetViewOffset() + TVec2(35, -35);
@@ -58,11 +58,11 @@ TEST_F(StationsWorldTest, PegboardNumbersAndTheVetsClockAndPlus) {
 
     // Sold out, the red collar (in the first view, low at the stand's left) and its number are
     // gone; the diver at 0 was never shown.
-    w.mAccessories[3].SetStock(0);
+    w.mAccessories[Index(AccessoryType::kRedCollar)].SetStock(0);
     for (int tick = 0; tick < 140; ++tick)
         vet.Update();
     Frame();
-    EXPECT_NE(Patch(labelPoint(3), 4), collarLabel) << "no number once sold out";
+    EXPECT_NE(Patch(labelPoint(AccessoryType::kRedCollar), 4), collarLabel) << "no number once sold out";
     EXPECT_NE(Patch(plusPoint, 3), noPlus) << "the plus once treated";
     EXPECT_NE(Patch(clockPoint, 4), clockTreating) << "the clock is gone";
     WritePreview("floor_stations_treated.png");
@@ -76,7 +76,7 @@ TEST_F(StationsWorldTest, PegboardNumbersAndTheVetsClockAndPlus) {
 TEST_F(StationsWorldTest, TheTickHangsTheAccessoriesAndRelabelsOnlyOnChange) {
     ShopWorld& w = StoryWeek(12);
     w.SetUpgradeFlag(kUpgradePegboard, true, false);
-    FRPetAccessory& wheel = w.mAccessories[2];
+    FRPetAccessory& wheel = w.mAccessories[Index(AccessoryType::kHamsterWheel)];
     wheel.SetStock(2);
     Ticks(10);
     const int layouts = wheel.GetLabelLayouts();
@@ -84,7 +84,7 @@ TEST_F(StationsWorldTest, TheTickHangsTheAccessoriesAndRelabelsOnlyOnChange) {
     EXPECT_EQ(wheel.GetLabelLayouts(), layouts) << "1,000 ticks of unchanged stock";
 
     // Long after the day's first ticks, a sale through the counter and a moved stand still show.
-    w.mProgress.Supply(AccessoryItemKind(2)) = 1;
+    w.mProgress.Supply(AccessoryItemKind(AccessoryType::kHamsterWheel)) = 1;
     Ticks(1);
     EXPECT_EQ(wheel.GetLabelLayouts(), layouts + 1);
     EXPECT_STREQ(wheel.GetLabel()->GetText().CStr(), "<outline color='ffffff' size=2>1</outline>");

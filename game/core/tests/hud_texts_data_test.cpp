@@ -42,7 +42,7 @@ protected:
         TextBlockPtr block(
             TTextBlock::Create(TString(), 200, 200, 0, TString("fonts/kidprint.mvec"), size, TVec4(0.2f, 0.2f, 1, 1)));
         TRect rect, measured;
-        PlaceTextRect(*block, rect, x, y, text, 1, 1);
+        PlaceTextRect(*block, rect, x, y, text, PlaceAlign::kCentre, PlaceAlign::kCentre);
         block->Measure(&measured, 1.0f);
         return TRect(rect.left, rect.top, rect.left + measured.Width(), rect.top + measured.Height());
     }
@@ -136,7 +136,8 @@ TEST_F(HudTextsDataTest, EveryGoalAmountStandsInsideItsCircle) {
             const TString text = TString::Format("$%d", amount);
             HudBlock::FitGoalText(*block, text);
             TRect rect, measured;
-            PlaceTextRect(*block, rect, HudBlock::kGoalTextX, HudBlock::kGoalTextY, text, 1, 1);
+            PlaceTextRect(*block, rect, HudBlock::kGoalTextX, HudBlock::kGoalTextY, text, PlaceAlign::kCentre,
+                          PlaceAlign::kCentre);
             block->Measure(&measured, 1.0f);
             const TRect box(rect.left, rect.top, rect.left + measured.Width(), rect.top + measured.Height());
             const int midY = (box.top + box.bottom) / 2, midX = (box.left + box.right) / 2;

@@ -16,21 +16,21 @@ TEST_F(PopupTextTest, PlaceTextRectAlignsAroundThePoint) {
     // Ten letters measure 101 pixels across (the last box's edge included) and 25 down: the
     // halves round toward zero.
     struct Case {
-        int vertical, horizontal;
+        PlaceAlign vertical, horizontal;
         int left, top;
     };
     const Case cases[] = {
-        {0, 0, 200, 100},  // from the top-left corner
-        {1, 1, 150, 88},   // centred both ways
-        {2, 2, 99, 75},    // from the bottom-right corner
-        {7, 5, 99, 75},    // any other value counts as right and bottom
+        {PlaceAlign::kStart, PlaceAlign::kStart, 200, 100},                // from the top-left corner
+        {PlaceAlign::kCentre, PlaceAlign::kCentre, 150, 88},               // centred both ways
+        {PlaceAlign::kEnd, PlaceAlign::kEnd, 99, 75},                      // from the bottom-right corner
+        {static_cast<PlaceAlign>(7), static_cast<PlaceAlign>(5), 99, 75},  // any other value counts as right and bottom
     };
     TextBlockPtr block(TTextBlock::Create(TString(), 200, 200, 0, "fonts/kidprint.mvec", 25, kGreen));
     for (const Case& c : cases) {
         TRect rect;
         PlaceTextRect(*block, rect, 200, 100, "ABCDEFGHIJ", c.vertical, c.horizontal);
-        EXPECT_EQ(rect.left, c.left) << c.vertical << "," << c.horizontal;
-        EXPECT_EQ(rect.top, c.top) << c.vertical << "," << c.horizontal;
+        EXPECT_EQ(rect.left, c.left) << int(c.vertical) << "," << int(c.horizontal);
+        EXPECT_EQ(rect.top, c.top) << int(c.vertical) << "," << int(c.horizontal);
         EXPECT_EQ(rect.right, 800) << "laid out to the frame's right edge";
         EXPECT_EQ(rect.bottom, 600);
     }

@@ -124,7 +124,7 @@ TEST_F(DayTest, ChallengeStartsAtWeekOnePlayingTheRichShop) {
     for (PetColour colour : kPetColours)
         EXPECT_EQ(w.GetSalePet(PetSpecies::kFish, colour)->GetCount(), 3) << Number(colour);
     EXPECT_EQ(w.GetSalePet(PetSpecies::kBird, PetColour::kGreen)->GetCount(), 0) << "no green birds";
-    EXPECT_EQ(w.mAccessories[3].GetStock(), 5);
+    EXPECT_EQ(w.mAccessories[Index(AccessoryType::kRedCollar)].GetStock(), 5);
 }
 
 TEST_F(DayTest, TheWorldIsSeededBeforeItsFirstDraw) {
@@ -253,8 +253,8 @@ TEST_F(DayTest, TheStorePetChoiceSetsTheChallengeLevel) {
         EXPECT_EQ(w.mSalePets[size_t(1 * 5 + 3)].GetCount(), c.level + 1) << "blue birds in the bird cage";
         EXPECT_EQ(w.mSalePets[size_t(4 * 5 + 0)].GetCount(), 0) << "no hamster pen";
         EXPECT_EQ(w.mSalePets[size_t(6 * 5 + 2)].GetCount(), c.hedgehog ? c.level + 1 : 0);
-        const int accessories[6] = {0, 5, 5, 0, 5, 0};
-        for (int slot = 0; slot < 6; ++slot)
+        const int accessories[kAccessoryTypeCount] = {0, 5, 5, 0, 5, 0};
+        for (int slot = 0; slot < kAccessoryTypeCount; ++slot)
             EXPECT_EQ(w.mAccessories[slot].GetStock(), accessories[slot]) << slot;
     }
     // No choice changes nothing, not even the species; the story mode only takes the species.

@@ -475,7 +475,7 @@ TEST_F(KeeperOpsTest, BowlsSwapWithTheStations) {
 TEST_F(KeeperOpsTest, DayResetEmptiesTheHandsWhateverTheStock) {
     ShopWorld& w = *mWorld;
     FRShopKeeper& keeper = w.GetShopKeeper();
-    w.mAccessories[0] = FRPetAccessory(&w);
+    w.mAccessories[Index(AccessoryType::kBone)] = FRPetAccessory(&w);
     struct Case {
         const char* what;
         int stock;
@@ -492,7 +492,8 @@ TEST_F(KeeperOpsTest, DayResetEmptiesTheHandsWhateverTheStock) {
         stock.SetCount(c.stock);
         FRSalePet first(PetSpecies::kFish, PetColour::kRed, &w), second(PetSpecies::kFish, PetColour::kRed, &w);
         ASSERT_TRUE(keeper.PickUp(&first, false));
-        ASSERT_TRUE(keeper.PickUp(c.accessory ? static_cast<FRActor*>(&w.mAccessories[0]) : &second, false));
+        ASSERT_TRUE(keeper.PickUp(
+            c.accessory ? static_cast<FRActor*>(&w.mAccessories[Index(AccessoryType::kBone)]) : &second, false));
         // The fake's stock rule counts on the record in the hand; the hands' fish stand for it.
         first.SetCount(c.stock);
         second.SetCount(c.stock);
@@ -501,7 +502,7 @@ TEST_F(KeeperOpsTest, DayResetEmptiesTheHandsWhateverTheStock) {
         EXPECT_EQ(keeper.GetFirstHeldItem(), nullptr) << c.what;
         EXPECT_EQ(keeper.GetSecondHeldItem(), nullptr) << c.what;
         EXPECT_EQ(first.GetCount() + (c.accessory ? 0 : second.GetCount() - c.stock), c.stockAfter) << c.what;
-        EXPECT_EQ(mLink.accessoryStock[&w.mAccessories[0]], c.accessory ? 1 : 0) << c.what;
+        EXPECT_EQ(mLink.accessoryStock[&w.mAccessories[Index(AccessoryType::kBone)]], c.accessory ? 1 : 0) << c.what;
     }
 
     // A fish in a carried bowl goes back too and the bowl is put down.
@@ -594,9 +595,9 @@ TEST_F(InputTest, EveryAccessoryOnThePegboardIsPickedAmongTheCommittedStacks) {
         w.mProgress.Supply(kind) = 1;
     }
     w.mAccessoryStand = FRAccessoryStand(&w);
-    for (int type = 0; type < 6; ++type) {
-        w.mAccessories[type] = FRPetAccessory(&w, type);
-        w.mAccessoryStand.SetAccessory(type, &w.mAccessories[type]);
+    for (AccessoryType type : kAccessoryTypes) {
+        w.mAccessories[Index(type)] = FRPetAccessory(&w, type);
+        w.mAccessoryStand.SetAccessory(Number(type), &w.mAccessories[Index(type)]);
         w.mProgress.Supply(AccessoryItemKind(type)) = 5;
     }
     w.mProgress.Upgrade(kUpgradePegboard) = 1;
@@ -606,9 +607,9 @@ TEST_F(InputTest, EveryAccessoryOnThePegboardIsPickedAmongTheCommittedStacks) {
 
     // Wherever an accessory's own picture answers the mouse, the mouse finds an accessory: that one,
     // or a neighbour hanging over its edge.
-    for (int type = 0; type < 6; ++type) {
-        FRPetAccessory& accessory = w.mAccessories[type];
-        ASSERT_TRUE(accessory.GetTexture()) << type;
+    for (AccessoryType type : kAccessoryTypes) {
+        FRPetAccessory& accessory = w.mAccessories[Index(type)];
+        ASSERT_TRUE(accessory.GetTexture()) << Number(type);
         const TRect bounds = accessory.GetSprite()->GetBounds(DrawParams(), -1);
         int own = 0, mine = 0, hidden = 0;
         std::string by;
@@ -622,7 +623,8 @@ TEST_F(InputTest, EveryAccessoryOnThePegboardIsPickedAmongTheCommittedStacks) {
                 if ((!found || found->GetKind() != ActorKind::Accessory) && ++hidden == 1)
                     by = found ? ActorKindName(found->GetKind()) : "nothing";
             }
-        EXPECT_GT(mine, own / 2) << "accessory " << type;
-        EXPECT_EQ(hidden, 0) << "accessory " << type << ": " << hidden << " of " << own << " points find " << by;
+        EXPECT_GT(mine, own / 2) << "accessory " << Number(type);
+        EXPECT_EQ(hidden, 0) << "accessory " << Number(type) << ": " << hidden << " of " << own << " points find "
+                             << by;
     }
 }

@@ -154,9 +154,9 @@ TEST_F(ShopWorldTest, NameTables) {
         {"shavings", &w.mTools[kToolSlotShavings]},
         {"kitty litter", &w.mTools[kToolSlotKittyLitter]},
         {"dog food", &w.mTools[kToolSlotDogFood]},
-        {"diver", &w.mAccessories[1]},
-        {"hamster wheel", &w.mAccessories[2]},
-        {"blue collar", &w.mAccessories[5]},
+        {"diver", &w.mAccessories[Index(AccessoryType::kDiver)]},
+        {"hamster wheel", &w.mAccessories[Index(AccessoryType::kHamsterWheel)]},
+        {"blue collar", &w.mAccessories[Index(AccessoryType::kBlueCollar)]},
         {"fill station", &w.mGravelDispenser},
         {"water station", &w.mWaterDispenser},
         {"bowl station", &w.mBowlDispenser},
@@ -205,7 +205,23 @@ TEST_F(ShopWorldTest, NameTables) {
     EXPECT_EQ(ShopWorld::CustomerTypeFromName("alien"), CustomerType::kDad);
     for (int kind = 0; kind < kSupplyCount; ++kind)
         EXPECT_EQ(ShopWorld::SpeciesFromName(ShopWorld::SupplyName(kind)), PetSpecies::kAny);
-    const int accessoryTypes[16] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 4, 1, 5, 2};
+    constexpr AccessoryType kBone = AccessoryType::kBone;
+    const AccessoryType accessoryTypes[16] = {kBone,
+                                              kBone,
+                                              kBone,
+                                              kBone,
+                                              kBone,
+                                              kBone,
+                                              kBone,
+                                              kBone,
+                                              kBone,
+                                              kBone,
+                                              kBone,
+                                              AccessoryType::kRedCollar,
+                                              AccessoryType::kBlackCollar,
+                                              AccessoryType::kDiver,
+                                              AccessoryType::kBlueCollar,
+                                              AccessoryType::kHamsterWheel};
     for (int kind = 0; kind < kSupplyCount; ++kind)
         EXPECT_EQ(AccessoryTypeOfSupply(kind), accessoryTypes[kind]) << kind;
 }

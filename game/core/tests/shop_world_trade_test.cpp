@@ -265,7 +265,7 @@ TEST_F(TradeTest, AnUnlimitedKindIsBoughtPastItsCountWhichStaysAtZero) {
     }
     EXPECT_EQ(pet.GetCount(), 3);
 
-    w.mAccessories[AccessoryTypeOfSupply(kSupplyBone)].SetStock(0);
+    w.mAccessories[Index(AccessoryTypeOfSupply(kSupplyBone))].SetStock(0);
     CatalogEntry& bones = w.mCatalog.SupplyEntry(kSupplyBone);
     bones.mCount = 0;
     bones.mUnlimited = true;
@@ -287,7 +287,7 @@ TEST_F(TradeTest, SuppliesAreHeldOnceAndTheStandTakesTwentyOfAKind) {
     SetCash(50);
     EXPECT_EQ(w.BuySupply(kSupplyBirdSeed), kTradePurchaseLimit);
 
-    FRPetAccessory& bone = w.mAccessories[AccessoryTypeOfSupply(kSupplyBone)];
+    FRPetAccessory& bone = w.mAccessories[Index(AccessoryTypeOfSupply(kSupplyBone))];
     CatalogEntry& bones = w.mCatalog.SupplyEntry(kSupplyBone);
     bones.mCount = 3;
     bone.SetStock(19);
@@ -300,7 +300,7 @@ TEST_F(TradeTest, SuppliesAreHeldOnceAndTheStandTakesTwentyOfAKind) {
     EXPECT_EQ(w.BuySupply(kSupplyBone), kTradePurchaseLimit) << "the twenty-first";
     EXPECT_EQ(Cash(), 1);
     // The limit is per kind: the diver goes on another hook.
-    w.mAccessories[AccessoryTypeOfSupply(kSupplyDiver)].SetStock(0);
+    w.mAccessories[Index(AccessoryTypeOfSupply(kSupplyDiver))].SetStock(0);
     EXPECT_EQ(w.BuySupply(kSupplyDiver), kTradeDone);
 }
 

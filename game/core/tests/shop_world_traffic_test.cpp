@@ -173,7 +173,8 @@ struct CustomerRecord {
     int type, state;
     PetSpecies species;
     PetColour colour;
-    int patience, x, y, accessory;
+    int patience, x, y;
+    AccessoryType accessory;
     float mood;
     bool bowl, served;
     bool operator==(const CustomerRecord&) const = default;

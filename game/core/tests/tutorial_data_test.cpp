@@ -39,7 +39,7 @@ TEST_F(TutorialDataTest, EveryMessageHasATextThatFitsTheLargestBox) {
             ASSERT_TRUE(words >> x >> y >> label) << name << ":" << at;
             const TString text = mStrings.GetString(TString(label.c_str()));
             ASSERT_FALSE(text == TString("#####")) << name << ":" << at << ": no text for " << label;
-            bubble.Layout(text, x, y, 1, 1);
+            bubble.Layout(text, x, y, PlaceAlign::kCentre, PlaceAlign::kCentre);
             const TRect box = bubble.MeasureBox(2);
             ASSERT_GT(box.Height(), 0) << name << ":" << at << ": the font laid nothing out";
             EXPECT_LE(box.Width(), TutorialBubble::kBoxWidths[2]) << name << ":" << at << " " << label;

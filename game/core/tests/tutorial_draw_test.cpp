@@ -100,7 +100,7 @@ TEST_F(TutorialDrawTest, ThePointerShowsOverTheBubbleItLandsOn) {
     w.mPointerTarget = nullptr;
     w.mPointerShown = true;
     w.mPointerSideFor = nullptr;
-    w.mPointerSide = 0;  // the arrow right of the point, pointing left at it
+    w.mPointerSide = ArrowSide::kRight;  // the arrow right of the point, pointing left at it
     const TVec2 middle(float(bubble.left + bubble.right) * 0.5f, float(bubble.top + bubble.bottom) * 0.5f);
     w.mArrowPos = TVec2(0.0f, 0.0f);
     const TRect origin = w.TutorialPointerRect();

@@ -455,8 +455,8 @@ TEST_F(TutorialTest, ThePointersArrowPointsAtItsTargetFromEverySide) {
     w.mPointerTarget = &stack;
     w.mPointerShown = true;
     w.mBobPhase = 0.0f;
-    const char* const kSides[4] = {"right of", "left of", "above", "below"};
-    for (int side = 0; side < 4; ++side) {
+    const char* const kSides[kArrowSideCount] = {"right of", "left of", "above", "below"};
+    for (ArrowSide side : kArrowSides) {
         w.mPointerSideFor = &stack;
         w.mPointerSide = side;
         EXPECT_TRUE(DrawOverBlack([&] { w.DrawTutorialPointer(); }));
@@ -467,12 +467,13 @@ TEST_F(TutorialTest, ThePointersArrowPointsAtItsTargetFromEverySide) {
                 if (Pixel(x, y) & 0xFFFFFF)
                     box = TRect(std::min(box.left, x), std::min(box.top, y), std::max(box.right, x + 1),
                                 std::max(box.bottom, y + 1));
-        ASSERT_GT(box.Width(), 20) << kSides[side];
-        const bool across = side < 2;  // the arrow lies left-right beside the target
+        ASSERT_GT(box.Width(), 20) << kSides[Index(side)];
+        const bool across = side == ArrowSide::kRight || side == ArrowSide::kLeft;  // beside the target
         const int length = across ? box.Width() : box.Height();
         // Whether a point lies in the near or the far third, the target being left, right, up or down.
         const int start = across ? box.left : box.top;
-        const bool targetBefore = side == 0 || side == 3;  // left of the arrow, or above it
+        const bool targetBefore =
+            side == ArrowSide::kRight || side == ArrowSide::kBelow;  // left of the arrow, or above it
         int nearEnd = 0, farEnd = 0;
         for (int y = box.top; y < box.bottom; ++y)
             for (int x = box.left; x < box.right; ++x) {
@@ -485,6 +486,6 @@ TEST_F(TutorialTest, ThePointersArrowPointsAtItsTargetFromEverySide) {
                 else if (third == (targetBefore ? 2 : 0))
                     ++farEnd;
             }
-        EXPECT_LT(nearEnd, farEnd) << "the arrow " << kSides[side] << " its target points away from it";
+        EXPECT_LT(nearEnd, farEnd) << "the arrow " << kSides[Index(side)] << " its target points away from it";
     }
 }

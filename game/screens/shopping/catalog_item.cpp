@@ -193,13 +193,17 @@ void CatalogItem::LayoutTexts() {
     if (!IsUnlocked())
         return;
     if (mTitleBlock)
-        PlaceTextRect(*mTitleBlock, mTitleRect, kTitlePoint.x, kTitlePoint.y, mTitle, 1, 1);
+        PlaceTextRect(*mTitleBlock, mTitleRect, kTitlePoint.x, kTitlePoint.y, mTitle, PlaceAlign::kCentre,
+                      PlaceAlign::kCentre);
     if (mCountBlock)
-        PlaceTextRect(*mCountBlock, mCountRect, kCountPoint.x, kCountPoint.y, GetCountText(), 1, 1);
+        PlaceTextRect(*mCountBlock, mCountRect, kCountPoint.x, kCountPoint.y, GetCountText(), PlaceAlign::kCentre,
+                      PlaceAlign::kCentre);
     if (mPriceBlock)
-        PlaceTextRect(*mPriceBlock, mPriceRect, kPricePoint.x, kPricePoint.y, mPriceText, 1, 1);
+        PlaceTextRect(*mPriceBlock, mPriceRect, kPricePoint.x, kPricePoint.y, mPriceText, PlaceAlign::kCentre,
+                      PlaceAlign::kCentre);
     if (mInfoBlock)
-        PlaceTextRect(*mInfoBlock, mInfoRect, kInfoPoint.x, kInfoPoint.y, mInfo, 0, 0);
+        PlaceTextRect(*mInfoBlock, mInfoRect, kInfoPoint.x, kInfoPoint.y, mInfo, PlaceAlign::kStart,
+                      PlaceAlign::kStart);
 }
 
 bool CatalogItem::IsUnlocked() const {

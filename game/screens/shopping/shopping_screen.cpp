@@ -366,7 +366,8 @@ void TShopping::RebuildItemTexts() {
 void TShopping::LayoutCash() {
     if (mCashBlock)
         PlaceTextRect(*mCashBlock, mCashRect, mCashPoint.x, mCashPoint.y,
-                      TString::Format("$%d", mWorld->GetProgress().At(ProgressRecord::kCash)), 1, 0);
+                      TString::Format("$%d", mWorld->GetProgress().At(ProgressRecord::kCash)), PlaceAlign::kCentre,
+                      PlaceAlign::kStart);
 }
 
 void TShopping::PlaceContinueButton(bool show) { MoveChild("continue", 600, show ? 520 : 750); }

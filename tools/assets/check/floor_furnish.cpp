@@ -23,7 +23,7 @@ void FurnishStoryWeek(ShopWorld& world, int week, bool older) {
             world.SetSupplyCount(kind, 1, false);
     for (int kind = kSupplyBone; kind <= kSupplyHamsterWheel; ++kind)
         if (catalog.SupplyEntry(kind).mUnlockWeek <= week)
-            world.mAccessories[AccessoryTypeOfSupply(kind)].SetStock(5);
+            world.mAccessories[Index(AccessoryTypeOfSupply(kind))].SetStock(5);
 
     // Every slot of the pens for kittens and puppies holds a pet: the colours on sale, then
     // animals up for adoption. The other cages keep the pets they were built with.

@@ -41,7 +41,7 @@ TEST(PilotHands, APetForTheVetWaitsForTheFirstHandWhileItHoldsAnotherCustomersPe
             world.SetUpgradeFlag(id, true, false);
         ASSERT_TRUE(world.GetSalePet(kFish, PetColour::kYellow)->ChangeStock(3));
         ASSERT_TRUE(world.GetSalePet(kHamster, PetColour::kBlue)->ChangeStock(3));
-        for (int type = 0; type < kAccessoryTypeCount; ++type) {
+        for (AccessoryType type : kAccessoryTypes) {
             world.SetSupplyCount(AccessoryItemKind(type), 5, false);
             auto* accessory = dynamic_cast<FRPetAccessory*>(world.GetSupplyByKind(AccessoryItemKind(type)));
             ASSERT_TRUE(accessory);

@@ -147,13 +147,16 @@ public:
         const int hud = int(w.GetHudBottomOver(float(box.left), float(box.right)));
         if (box.left < 0 || box.right > 800 || box.top < hud || box.bottom > 600)
             return;  // the step does not show its arrow in this view
-        const int side = w.mPointerSide;
-        const TPoint way = side == 0 ? TPoint(-1, 0) : side == 1 ? TPoint(1, 0) : side == 2 ? TPoint(0, 1) : TPoint(0, -1);
+        const ArrowSide side = w.mPointerSide;
+        const TPoint way = side == ArrowSide::kRight   ? TPoint(-1, 0)
+                           : side == ArrowSide::kLeft  ? TPoint(1, 0)
+                           : side == ArrowSide::kAbove ? TPoint(0, 1)
+                                                       : TPoint(0, -1);
         const std::optional<std::pair<TPoint, TPoint>> tips = DrawnTips(box, side, way);
         const std::string where =
             "line " + std::to_string(w.mTutorial.GetLineIndex()) + " (" + ActorKindName(target->GetKind()) +
             (w.mTargetModifier.IsEmpty() ? "" : std::string(" ") + w.mTargetModifier.CStr()) + ", view at " +
-            std::to_string(int(w.mViewOffset.x)) + ", side " + std::to_string(side) + ")";
+            std::to_string(int(w.mViewOffset.x)) + ", side " + std::to_string(Index(side)) + ")";
         if (!tips) {
             mHidden.push_back("not drawn at " + where);
             return;
@@ -194,8 +197,9 @@ public:
 
     // The arrow's tip at rest and at the bob's far end: of the pixels the arrow changes, the one
     // furthest the way it points (the middle of a flat tip). None when the arrow draws nothing.
-    std::optional<std::pair<TPoint, TPoint>> DrawnTips(const TRect& box, int side, const TPoint& way) {
-        const std::string key = std::to_string(box.left) + "," + std::to_string(box.top) + "," + std::to_string(side);
+    std::optional<std::pair<TPoint, TPoint>> DrawnTips(const TRect& box, ArrowSide side, const TPoint& way) {
+        const std::string key =
+            std::to_string(box.left) + "," + std::to_string(box.top) + "," + std::to_string(Index(side));
         if (const auto known = mTipCache.find(key); known != mTipCache.end())
             return known->second;
         const TRect region(box.left - 16, box.top - 16, box.right + 16, box.bottom + 16);
