@@ -28,11 +28,10 @@ constexpr struct {
     BowlType type;
 } kShelf[3] = {{kCage, BowlType::kSmallCage}, {kCircle, BowlType::kRound}, {kSquare, BowlType::kSquare}};
 
-// Whether the picture drawn centred on `centre` shows any ink at the point.
-bool Inked(const std::shared_ptr<TTexture>& image, const TVec2& centre, const TVec2& point) {
-    if (!image)
+// Whether the bowl's picture, drawn centred on `centre`, shows any ink at the point.
+bool Inked(const std::shared_ptr<TSprite>& sprite, const TVec2& centre, const TVec2& point) {
+    if (!sprite)
         return false;
-    const std::shared_ptr<TSprite> sprite = TSprite::Create(0, image);
     sprite->mParams = DrawParams(centre, 1.0f);
     return sprite->HitTest(point, DrawParams(), 1, 0);
 }
@@ -43,8 +42,12 @@ FRBowlDispenser::FRBowlDispenser(ShopWorld* world) : FRHotspotStation(world, TSt
     if (world) {
         TAssetMap& assets = world->GetAssets();
         mClosedImage = assets.GetTexture(TString("fishbowls/bowl_station_closedauraempty"));
-        for (BowlType type : kBowlTypes)
-            mBowlImages[Number(type)] = assets.GetTexture(TString::Format("%s.png", BowlImageName(type).CStr()));
+        for (BowlType type : kBowlTypes) {
+            std::shared_ptr<TTexture>& image = mBowlImages[Number(type)];
+            image = assets.GetTexture(TString::Format("%s.png", BowlImageName(type).CStr()));
+            if (image)
+                mBowlSprites[Number(type)] = TSprite::Create(0, image);
+        }
         mShineImage = assets.GetTexture(TString(kBowlShine));
     }
     mCounterAnim = TAnimatedTexture::Get(TString("fishbowls/bowl_counter.xml"));
@@ -71,7 +74,7 @@ int FRBowlDispenser::SpotAt(const TVec2& point) const {
     // The bowls stand out past their areas, in front of the bin: a click on a bowl as drawn takes
     // it, the front one where two are drawn.
     for (int i = 2; i >= 0; --i)
-        if (Inked(mBowlImages[Number(kShelf[i].type)], mHotspots.GetCentre(kShelf[i].spot), point))
+        if (Inked(mBowlSprites[Number(kShelf[i].type)], mHotspots.GetCentre(kShelf[i].spot), point))
             return kShelf[i].spot;
     return spot;
 }

@@ -7,6 +7,7 @@
 #include <memory>
 
 class TAnimatedTexture;
+class TSprite;
 class TTexture;
 
 class FRBowlDispenser : public FRHotspotStation {
@@ -39,6 +40,8 @@ private:
     std::shared_ptr<TAnimatedTexture> mCounterAnim;
     std::shared_ptr<TTexture> mClosedImage;
     std::shared_ptr<TTexture> mBowlImages[kBowlTypeCount];
+    // The same pictures as sprites, made once, for hit tests against their ink.
+    std::shared_ptr<TSprite> mBowlSprites[kBowlTypeCount];
     std::shared_ptr<TTexture> mShineImage;
     int mCounter = 0;
 };
