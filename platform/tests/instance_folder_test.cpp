@@ -139,7 +139,7 @@ TEST_F(InstanceFolderChoice, WithNoFolderOfTheUsersOwnThereAreNone) {
 TEST_F(InstanceFolderChoice, TheTmpFolderIsMadeTheUsersAloneOrPassedOver) {
     if (geteuid() != 0)
         GTEST_SKIP() << "taking a user of its own needs root";
-    const uid_t user = 40000 + static_cast<uid_t>(getpid() % 20000);
+    const uid_t user = 1000000 + static_cast<uid_t>(getpid());
     const std::string tmpFolder = "/tmp/tanglewood-" + std::to_string(user);
     ASSERT_EQ(chown(mBase.c_str(), user, user), 0);
     enum class Make { Nothing, UsersOpenToRead, OthersOpenToAll, LinkToUsers };

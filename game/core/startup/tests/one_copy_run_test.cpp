@@ -150,7 +150,7 @@ TEST(FurrowdaleOneCopy, AFolderAnotherUserMayWriteInIsPassedOverAndASecondStartS
         setting.cache = base + "/cache";
         std::string hostile = base + "/run";
         if (c.inTmp) {
-            setting.user = 40000 + static_cast<uid_t>(getpid() % 20000);
+            setting.user = 2000000 + static_cast<uid_t>(getpid());
             hostile = "/tmp/tanglewood-" + std::to_string(setting.user);
             fs::remove_all(hostile);
             ASSERT_EQ(chown(base.c_str(), setting.user, setting.user), 0);
