@@ -207,8 +207,8 @@ bool AskToComeToFront(const std::string& name) {
     else if (fd >= 0) {
         const auto until = std::chrono::steady_clock::now() + kLongestAsk;
         while (!sent) {
-            sent = send(fd, kRequest, kRequestLength, MSG_DONTWAIT | MSG_NOSIGNAL) ==
-                   static_cast<ssize_t>(kRequestLength);
+            sent =
+                send(fd, kRequest, kRequestLength, MSG_DONTWAIT | MSG_NOSIGNAL) == static_cast<ssize_t>(kRequestLength);
             error = errno;
             if (sent || (error != EAGAIN && error != EINTR))
                 break;

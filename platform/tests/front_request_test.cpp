@@ -375,8 +375,8 @@ TEST_F(FrontRequest, PathsAboutTheAddressSizeAreReachedOrRefusedNeverCut) {
     for (const size_t length : {kField - 1, kField, kField + 1}) {
         SCOPED_TRACE(std::to_string(length) + " bytes");
         const std::string name = "game";
-        const std::string folder =
-            std::string(shortBase) + "/" + std::string(length - strlen(shortBase) - 2 - name.size() - suffix.size(), 'p');
+        const std::string folder = std::string(shortBase) + "/" +
+                                   std::string(length - strlen(shortBase) - 2 - name.size() - suffix.size(), 'p');
         UseRuntimeFolder(folder);
         ASSERT_EQ(Path(name).size(), length);
         testing::internal::CaptureStderr();

@@ -19,7 +19,7 @@
 #include <string>
 
 using namespace tw::platform;
-namespace fs = std::filesystem;
+namespace folders = std::filesystem;
 
 namespace {
 
@@ -57,20 +57,20 @@ TEST_F(InstanceFolderChoice, TheRuntimeFolderIsUsedOnlyWhenNoOtherUserCanWriteIn
     struct Case {
         const char* what;
         Make make;
-        fs::perms mode;
+        folders::perms mode;
         bool otherUsers;  // owned by another user
         const char* why;  // "" when it is used
     };
     const Case cases[] = {
-        {"missing: made", Make::Nothing, fs::perms::none, false, ""},
-        {"the user's, closed", Make::Folder, fs::perms::owner_all, false, ""},
-        {"the user's, readable by others", Make::Folder, fs::perms(0755), false, ""},
-        {"the user's, open to all", Make::Folder, fs::perms::all, false, "others may write in it"},
-        {"the user's, writable by the group", Make::Folder, fs::perms(0770), false, "others may write in it"},
-        {"a link to a folder of the user's", Make::LinkToOwnFolder, fs::perms::owner_all, false, "it is a link"},
-        {"a file", Make::File, fs::perms::owner_all, false, "it is not a folder"},
-        {"another user's, open to all", Make::Folder, fs::perms::all, true, "it belongs to user 65534"},
-        {"another user's, closed", Make::Folder, fs::perms::owner_all, true, "it belongs to user 65534"},
+        {"missing: made", Make::Nothing, folders::perms::none, false, ""},
+        {"the user's, closed", Make::Folder, folders::perms::owner_all, false, ""},
+        {"the user's, readable by others", Make::Folder, folders::perms(0755), false, ""},
+        {"the user's, open to all", Make::Folder, folders::perms::all, false, "others may write in it"},
+        {"the user's, writable by the group", Make::Folder, folders::perms(0770), false, "others may write in it"},
+        {"a link to a folder of the user's", Make::LinkToOwnFolder, folders::perms::owner_all, false, "it is a link"},
+        {"a file", Make::File, folders::perms::owner_all, false, "it is not a folder"},
+        {"another user's, open to all", Make::Folder, folders::perms::all, true, "it belongs to user 65534"},
+        {"another user's, closed", Make::Folder, folders::perms::owner_all, true, "it belongs to user 65534"},
     };
     int index = 0;
     for (const Case& c : cases) {
@@ -80,16 +80,16 @@ TEST_F(InstanceFolderChoice, TheRuntimeFolderIsUsedOnlyWhenNoOtherUserCanWriteIn
         const std::string runtime = mBase + "/run" + std::to_string(index++);
         switch (c.make) {
         case Make::Nothing: break;
-        case Make::Folder: fs::create_directory(runtime); break;
+        case Make::Folder: folders::create_directory(runtime); break;
         case Make::LinkToOwnFolder:
-            fs::create_directory(runtime + ".real");
-            fs::permissions(runtime + ".real", c.mode);
-            fs::create_directory_symlink(runtime + ".real", runtime);
+            folders::create_directory(runtime + ".real");
+            folders::permissions(runtime + ".real", c.mode);
+            folders::create_directory_symlink(runtime + ".real", runtime);
             break;
         case Make::File: std::ofstream(runtime) << "no folder"; break;
         }
         if (c.make == Make::Folder) {
-            fs::permissions(runtime, c.mode);
+            folders::permissions(runtime, c.mode);
             if (c.otherUsers) {
                 ASSERT_EQ(chown(runtime.c_str(), kOtherUser, kOtherUser), 0);
             }
@@ -117,10 +117,10 @@ TEST_F(InstanceFolderChoice, TheRuntimeFolderIsUsedOnlyWhenNoOtherUserCanWriteIn
 // With no usable folder at all there are no instance files, and the log says why.
 TEST_F(InstanceFolderChoice, WithNoFolderOfTheUsersOwnThereAreNone) {
     const std::string runtime = mBase + "/run";
-    fs::create_directory(runtime);
-    fs::permissions(runtime, fs::perms::all);
-    fs::create_directories(mBase + "/cache/elsewhere");
-    fs::create_directory_symlink(mBase + "/cache/elsewhere", Cached());
+    folders::create_directory(runtime);
+    folders::permissions(runtime, folders::perms::all);
+    folders::create_directories(mBase + "/cache/elsewhere");
+    folders::create_directory_symlink(mBase + "/cache/elsewhere", Cached());
     setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     testing::internal::CaptureStderr();
     EXPECT_EQ(InstanceFilePath("game", ".lock"), "");
@@ -130,7 +130,7 @@ TEST_F(InstanceFolderChoice, WithNoFolderOfTheUsersOwnThereAreNone) {
     EXPECT_NE(said.find("neither " + runtime + " (others may write in it) nor " + Cached() + " (it is a link)"),
               std::string::npos)
         << said;
-    EXPECT_TRUE(fs::is_empty(mBase + "/cache/elsewhere"));
+    EXPECT_TRUE(folders::is_empty(mBase + "/cache/elsewhere"));
 }
 
 // With no runtime folder the first choice is /tmp/tanglewood-<uid>: made open to the user alone,
@@ -154,26 +154,26 @@ TEST_F(InstanceFolderChoice, TheTmpFolderIsMadeTheUsersAloneOrPassedOver) {
                           {"a link to a folder of the user's", Make::LinkToUsers, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        fs::remove_all(tmpFolder);
-        fs::remove_all(mBase + "/cache");
+        folders::remove_all(tmpFolder);
+        folders::remove_all(mBase + "/cache");
         const std::string real = mBase + "/real";
         switch (c.make) {
         case Make::Nothing: break;
         case Make::UsersOpenToRead:
-            fs::create_directory(tmpFolder);
-            fs::permissions(tmpFolder, fs::perms(0755));
+            folders::create_directory(tmpFolder);
+            folders::permissions(tmpFolder, folders::perms(0755));
             ASSERT_EQ(chown(tmpFolder.c_str(), user, user), 0);
             break;
         case Make::OthersOpenToAll:
-            fs::create_directory(tmpFolder);
-            fs::permissions(tmpFolder, fs::perms::all);
+            folders::create_directory(tmpFolder);
+            folders::permissions(tmpFolder, folders::perms::all);
             ASSERT_EQ(chown(tmpFolder.c_str(), kOtherUser, kOtherUser), 0);
             break;
         case Make::LinkToUsers:
-            fs::create_directories(real);
-            fs::permissions(real, fs::perms::owner_all);
+            folders::create_directories(real);
+            folders::permissions(real, folders::perms::owner_all);
             ASSERT_EQ(chown(real.c_str(), user, user), 0);
-            fs::create_directory_symlink(real, tmpFolder);
+            folders::create_directory_symlink(real, tmpFolder);
             break;
         }
         const std::string answer = mBase + "/answer.txt";
@@ -194,10 +194,10 @@ TEST_F(InstanceFolderChoice, TheTmpFolderIsMadeTheUsersAloneOrPassedOver) {
         EXPECT_EQ(ModeAt(c.used ? tmpFolder : Cached()), 0700);
         if (!c.used) {
             EXPECT_EQ(ModeAt(tmpFolder), 0777) << "left as it was";
-            EXPECT_TRUE(c.make != Make::LinkToUsers || fs::is_empty(real));
+            EXPECT_TRUE(c.make != Make::LinkToUsers || folders::is_empty(real));
         }
     }
-    fs::remove_all(tmpFolder);
+    folders::remove_all(tmpFolder);
 }
 
 // Another user's folder full of links at the instance files: the lock, the count of copies and
@@ -206,11 +206,11 @@ TEST_F(InstanceFolderChoice, TheTmpFolderIsMadeTheUsersAloneOrPassedOver) {
 TEST_F(InstanceFolderChoice, LinksInAFolderOthersMayWriteInLeadNowhere) {
     const std::string runtime = mBase + "/run";
     const std::string target = mBase + "/target";
-    fs::create_directories(runtime);
-    fs::create_directories(target);
+    folders::create_directories(runtime);
+    folders::create_directories(target);
     for (const char* suffix : {".lock", ".copies", ".front"})
-        fs::create_symlink(target + "/game" + suffix, runtime + "/game" + suffix);
-    fs::permissions(runtime, fs::perms::all);
+        folders::create_symlink(target + "/game" + suffix, runtime + "/game" + suffix);
+    folders::permissions(runtime, folders::perms::all);
     if (geteuid() == 0) {
         ASSERT_EQ(chown(runtime.c_str(), kOtherUser, kOtherUser), 0);
     }
@@ -226,11 +226,12 @@ TEST_F(InstanceFolderChoice, LinksInAFolderOthersMayWriteInLeadNowhere) {
     EXPECT_TRUE(AskToComeToFront("game"));
     EXPECT_TRUE(listener.TakeRequest());
     testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(fs::is_empty(target));
+    EXPECT_TRUE(folders::is_empty(target));
     for (const char* suffix : {".lock", ".copies"})
-        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(Cached() + "/game" + suffix))) << suffix;
-    EXPECT_TRUE(fs::is_socket(fs::symlink_status(Cached() + "/game.front")));
-    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(runtime + "/game.front"))) << "another's folder is left alone";
+        EXPECT_TRUE(folders::is_regular_file(folders::symlink_status(Cached() + "/game" + suffix))) << suffix;
+    EXPECT_TRUE(folders::is_socket(folders::symlink_status(Cached() + "/game.front")));
+    EXPECT_TRUE(folders::is_symlink(folders::symlink_status(runtime + "/game.front")))
+        << "another's folder is left alone";
 }
 
 // In the user's own folder a link at the lock or the count of copies is not followed either: the
@@ -238,10 +239,10 @@ TEST_F(InstanceFolderChoice, LinksInAFolderOthersMayWriteInLeadNowhere) {
 TEST_F(InstanceFolderChoice, ALinkAtALockFileIsNeverFollowed) {
     const std::string runtime = mBase + "/run";
     const std::string target = mBase + "/target";
-    fs::create_directories(runtime);
-    fs::create_directories(target);
+    folders::create_directories(runtime);
+    folders::create_directories(target);
     for (const char* suffix : {".lock", ".copies"})
-        fs::create_symlink(target + "/game" + suffix, runtime + "/game" + suffix);
+        folders::create_symlink(target + "/game" + suffix, runtime + "/game" + suffix);
     setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     testing::internal::CaptureStderr();
     InstanceLock lock;
@@ -251,5 +252,5 @@ TEST_F(InstanceFolderChoice, ALinkAtALockFileIsNeverFollowed) {
     const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_NE(said.find("InstanceLock::Acquire: cannot open " + runtime + "/game.lock"), std::string::npos) << said;
     EXPECT_NE(said.find("RunningCopies::Join: cannot open " + runtime + "/game.copies"), std::string::npos) << said;
-    EXPECT_TRUE(fs::is_empty(target));
+    EXPECT_TRUE(folders::is_empty(target));
 }

@@ -54,9 +54,12 @@ OneCopy StartCopy(const std::string& folder, const Setting& setting) {
         EXPECT_EQ(chown(folder.c_str(), setting.user, setting.user), 0);
     }
     ProgramRun run;
-    run.environment = {"TW_PLATFORM=headless",       "TW_INPUT_SCRIPT=",
-                       "XDG_DATA_HOME=" + folder + "/data", "XDG_DESKTOP_DIR=" + folder + "/desktop",
-                       "XDG_RUNTIME_DIR=" + setting.runtime, "XDG_CACHE_HOME=" + setting.cache};
+    run.environment = {"TW_PLATFORM=headless",
+                       "TW_INPUT_SCRIPT=",
+                       "XDG_DATA_HOME=" + folder + "/data",
+                       "XDG_DESKTOP_DIR=" + folder + "/desktop",
+                       "XDG_RUNTIME_DIR=" + setting.runtime,
+                       "XDG_CACHE_HOME=" + setting.cache};
     if (setting.user != uid_t(-1))
         run.arguments = {"setpriv", "--reuid=" + std::to_string(setting.user),
                          "--regid=" + std::to_string(setting.user), "--clear-groups"};
