@@ -6,6 +6,7 @@
 #include "platform/log/log_sink.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -20,8 +21,13 @@ namespace {
 
 constexpr char kRequest[] = "front";
 constexpr size_t kRequestLength = sizeof(kRequest) - 1;
-// A busy sender cannot hold the frame up: at most this many datagrams are read per call.
-constexpr int kMostPerCall = 8;
+// Each look empties the queue, so a sender that keeps it full cannot shut a second start out;
+// a sender faster than the reads cannot hold the frame up past this many.
+constexpr int kMostPerCall = 256;
+// Requests that follow each other closer than this are one burst, answered once.
+constexpr auto kBurstGap = std::chrono::milliseconds(1000);
+// How long a second start waits for room in a running copy's full queue.
+constexpr auto kLongestAsk = std::chrono::milliseconds(2000);
 
 // A socket's address for a path. A path longer than an address holds (a deep runtime folder) is
 // reached through the folder's descriptor, "/proc/self/fd/N/<file>", open while the address is.
@@ -91,9 +97,15 @@ FrontRequestListener::~FrontRequestListener() { Close(); }
 void FrontRequestListener::Close() {
     if (mFd < 0)
         return;
+    // Only this copy's own socket is removed: what stands there now may be anyone's file, or the
+    // socket of a copy started after the folder was emptied. While this socket is open its file
+    // cannot be freed, so no other file can have its device and inode.
+    struct stat found {};
+    if (lstat(mPath.c_str(), &found) == 0 && S_ISSOCK(found.st_mode) && found.st_dev == mDevice &&
+        found.st_ino == mInode)
+        unlink(mPath.c_str());
     close(mFd);
     mFd = -1;
-    unlink(mPath.c_str());
 }
 
 bool FrontRequestListener::Listen(const std::string& name) {
@@ -130,8 +142,16 @@ bool FrontRequestListener::Listen(const std::string& name) {
             close(fd);
         return false;
     }
+    struct stat bound {};
+    if (lstat(path.c_str(), &bound) != 0) {
+        LogLine("FrontRequestListener::Listen: cannot look at %s once bound: %s", path.c_str(), strerror(errno));
+        close(fd);
+        return false;
+    }
     mFd = fd;
     mPath = path;
+    mDevice = bound.st_dev;
+    mInode = bound.st_ino;
     return true;
 }
 
@@ -154,7 +174,13 @@ bool FrontRequestListener::TakeRequest() {
             memcmp(text, kRequest, kRequestLength) == 0 && SentByThisUser(header))
             asked = true;
     }
-    return asked;
+    if (!asked)
+        return false;
+    const auto now = std::chrono::steady_clock::now();
+    const bool newBurst = !mAskedBefore || now - mLastAsked >= kBurstGap;
+    mAskedBefore = true;
+    mLastAsked = now;
+    return newBurst;
 }
 
 bool AskToComeToFront(const std::string& name) {
@@ -171,11 +197,31 @@ bool AskToComeToFront(const std::string& name) {
         LogLine("AskToComeToFront: %s is too long for a socket's address", path.c_str());
         return false;
     }
-    const int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    const bool sent = fd >= 0 && sendto(fd, kRequest, kRequestLength, MSG_DONTWAIT | MSG_NOSIGNAL, address.Get(),
-                                        address.Length()) == static_cast<ssize_t>(kRequestLength);
+    // Connected, the socket can wait for room in the running copy's queue, which that copy empties
+    // at each look: a full queue holds a second start up for a moment, not for good.
+    const int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    bool sent = false;
+    int error = errno;
+    if (fd >= 0 && connect(fd, address.Get(), address.Length()) != 0)
+        error = errno;
+    else if (fd >= 0) {
+        const auto until = std::chrono::steady_clock::now() + kLongestAsk;
+        while (!sent) {
+            sent =
+                send(fd, kRequest, kRequestLength, MSG_DONTWAIT | MSG_NOSIGNAL) == static_cast<ssize_t>(kRequestLength);
+            error = errno;
+            if (sent || (error != EAGAIN && error != EINTR))
+                break;
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+            if (left.count() <= 0)
+                break;
+            pollfd room{fd, POLLOUT, 0};
+            poll(&room, 1, static_cast<int>(left.count()) + 1);
+        }
+    }
     if (!sent)
-        LogLine("AskToComeToFront: the running copy cannot be asked on %s: %s", path.c_str(), strerror(errno));
+        LogLine("AskToComeToFront: the running copy cannot be asked on %s: %s", path.c_str(), strerror(error));
     if (fd >= 0)
         close(fd);
     return sent;

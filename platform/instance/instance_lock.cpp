@@ -25,7 +25,7 @@ InstanceLock::Result InstanceLock::Acquire(const std::string& name) {
     const std::string path = InstanceFilePath(name, ".lock");
     if (path.empty())
         return Result::Failed;
-    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    int fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
         LogLine("InstanceLock::Acquire: cannot open %s: %s", path.c_str(), strerror(errno));
         return Result::Failed;

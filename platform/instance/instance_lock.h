@@ -13,7 +13,8 @@ public:
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
 
-    // Locks "<name>.lock" in $XDG_RUNTIME_DIR, else in /tmp/tanglewood-<uid>; held until destruction.
+    // Locks "<name>.lock" in the instance folder (see lock_files.h), never through a link at that
+    // name; held until destruction.
     Result Acquire(const std::string& name);
 
 private:

@@ -44,7 +44,7 @@ bool RunningCopies::Join(const std::string& name) {
     const std::string path = InstanceFilePath(name, ".copies");
     if (path.empty())
         return false;
-    mFd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    mFd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (mFd < 0) {
         LogLine("RunningCopies::Join: cannot open %s: %s", path.c_str(), strerror(errno));
         return false;

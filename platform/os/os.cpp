@@ -151,6 +151,8 @@ std::string CommonDataRoot() {
 
 std::string DesktopFolder() { return XdgFolder("XDG_DESKTOP_DIR", "Desktop/"); }
 
+std::string UserCacheRoot() { return XdgFolder("XDG_CACHE_HOME", ".cache/"); }
+
 bool MakeFolders(const std::string& folder) {
     std::string path;
     size_t start = 0;

@@ -32,6 +32,8 @@ std::string FromStartFolder(const std::string& path);
 std::string UserDataRoot();
 std::string CommonDataRoot();
 std::string DesktopFolder();
+// Per-user cache root ($XDG_CACHE_HOME, else ~/.cache); "" without a home folder.
+std::string UserCacheRoot();
 // Creates a folder and its missing parents.
 bool MakeFolders(const std::string& folder);
 

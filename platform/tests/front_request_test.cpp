@@ -6,18 +6,22 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
+#include <thread>
 
 using namespace tw::platform;
 namespace fs = std::filesystem;
@@ -52,12 +56,33 @@ int OpenDescriptors() {
     return count;
 }
 
+// The address of the socket at PATH, reached through its folder's descriptor (held open as long
+// as this lives) so that a deep temporary folder fits the address.
+class TestAddress {
+public:
+    explicit TestAddress(const std::string& path) {
+        const size_t slash = path.rfind('/');
+        mFolder = open(path.substr(0, slash).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+        address.sun_family = AF_UNIX;
+        const std::string through = "/proc/self/fd/" + std::to_string(mFolder) + path.substr(slash);
+        strncpy(address.sun_path, through.c_str(), sizeof(address.sun_path) - 1);
+    }
+    ~TestAddress() { close(mFolder); }
+    TestAddress(const TestAddress&) = delete;
+    TestAddress& operator=(const TestAddress&) = delete;
+    const sockaddr* Get() const { return reinterpret_cast<const sockaddr*>(&address); }
+
+    sockaddr_un address{};
+
+private:
+    int mFolder = -1;
+};
+
 // Sends BYTES to the socket at PATH as they are, with a descriptor of this process along when
 // asked; false when the kernel refused them.
 bool SendRaw(const std::string& path, const std::string& bytes, bool withDescriptor = false) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
+    TestAddress to(path);
+    sockaddr_un& address = to.address;
     const int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     iovec part{const_cast<char*>(bytes.data()), bytes.size()};
     msghdr header{};
@@ -175,16 +200,16 @@ TEST_F(FrontRequest, AnythingButTheRequestIsDroppedWithoutWaiting) {
     EXPECT_TRUE(listener.TakeRequest()) << "the request, with a descriptor along";
     EXPECT_EQ(OpenDescriptors(), descriptors) << "the descriptor sent along is not kept";
 
+    // A queue kept full of junk is emptied at each look: room for all of it again.
     int flood = 0;
     while (flood < 10000 && SendRaw(Path(), "junk"))
         ++flood;
-    EXPECT_FALSE(AskToComeToFront("game")) << "the socket's queue is full";
+    ASSERT_GT(flood, 0);
     EXPECT_FALSE(listener.TakeRequest());
-    ASSERT_TRUE(AskToComeToFront("game")) << "each look makes room";
-    bool taken = false;
-    for (int look = 0; look * 8 < flood + 8 && !taken; ++look)
-        taken = listener.TakeRequest();
-    EXPECT_TRUE(taken) << "a request behind a flood of " << flood << " is seen";
+    int again = 0;
+    while (again < flood && SendRaw(Path(), "junk"))
+        ++again;
+    EXPECT_EQ(again, flood) << "one look emptied the queue";
 }
 
 // Another user reaches neither the socket (its mode) nor, where the socket lets everyone in, the
@@ -234,4 +259,165 @@ TEST_F(FrontRequest, APathTooLongForASocketsAddressIsReachedOrRefusedNeverCut) {
     EXPECT_NE(said.find("too long for a socket's address"), std::string::npos) << said;
     for (const fs::directory_entry& entry : fs::directory_iterator(mRuntime))
         EXPECT_FALSE(entry.is_socket()) << entry.path();
+}
+
+// A copy that quits removes its socket only while the socket at the path is still the one it
+// bound: a file, a pipe or the socket of a copy started after the folder was emptied stays, and
+// that copy can still be asked.
+TEST_F(FrontRequest, AtQuitOnlyItsOwnSocketIsRemoved) {
+    enum class Found { Removed, File, Pipe, NewerSocket };
+    struct Case {
+        const char* what;
+        Found found;
+    };
+    const Case cases[] = {{"emptied by a cleaner", Found::Removed},
+                          {"a file", Found::File},
+                          {"a pipe", Found::Pipe},
+                          {"a newer copy's socket", Found::NewerSocket}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto quitting = std::make_unique<FrontRequestListener>();
+        ASSERT_TRUE(quitting->Listen("game"));
+        ASSERT_EQ(unlink(Path().c_str()), 0);
+        FrontRequestListener newer;
+        switch (c.found) {
+        case Found::Removed: break;
+        case Found::File: std::ofstream(Path()) << "someone's"; break;
+        case Found::Pipe: ASSERT_EQ(mkfifo(Path().c_str(), 0600), 0); break;
+        case Found::NewerSocket: ASSERT_TRUE(newer.Listen("game")); break;
+        }
+        const fs::file_status before = fs::symlink_status(Path());
+        quitting.reset();
+        EXPECT_EQ(fs::symlink_status(Path()).type(), before.type()) << "left as it was";
+        if (c.found == Found::NewerSocket) {
+            EXPECT_TRUE(AskToComeToFront("game"));
+            EXPECT_TRUE(newer.TakeRequest());
+        }
+        if (c.found == Found::File) {
+            std::ifstream file(Path());
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), "someone's");
+        }
+        if (c.found != Found::NewerSocket)
+            fs::remove(Path());
+    }
+}
+
+namespace {
+
+// Sends "front" on a socket connected to PATH without a pause until STOP, each send not waiting.
+// Returns the number of requests the kernel took.
+int SendNonstop(const std::string& path, const std::atomic<bool>& stop) {
+    const TestAddress to(path);
+    const int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    int sent = 0;
+    if (connect(fd, to.Get(), sizeof(to.address)) == 0)
+        while (!stop)
+            sent += send(fd, "front", 5, MSG_DONTWAIT) == 5;
+    close(fd);
+    return sent;
+}
+
+}  // namespace
+
+// A program of the user's asking nonstop is one burst: answered once, however long it goes on.
+// A real second start meanwhile, or one that finds the queue full, waits for the next look,
+// which empties the queue, and gets through. Asked again after a quiet second, it answers again.
+TEST_F(FrontRequest, AFloodIsAnsweredOnceAndASecondStartGetsThroughAFullQueue) {
+    FrontRequestListener listener;
+    ASSERT_TRUE(listener.Listen("game"));
+
+    int queued = 0;
+    while (queued < 10000 && SendRaw(Path(), "front"))
+        ++queued;
+    std::future<bool> waiting = std::async(std::launch::async, [] { return AskToComeToFront("game"); });
+    EXPECT_EQ(waiting.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout)
+        << "the full queue holds the start up";
+    EXPECT_TRUE(listener.TakeRequest()) << queued << " requests are one";
+    ASSERT_EQ(waiting.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_TRUE(waiting.get()) << "the look made room";
+    EXPECT_FALSE(listener.TakeRequest()) << "that start's request came within the burst";
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+
+    std::atomic<bool> stop = false;
+    std::future<int> flood = std::async(std::launch::async, SendNonstop, Path(), std::cref(stop));
+    std::future<bool> start;
+    int answers = 0;
+    const auto begin = std::chrono::steady_clock::now();
+    for (auto now = begin; now - begin < std::chrono::milliseconds(2500); now = std::chrono::steady_clock::now()) {
+        if (!start.valid() && now - begin > std::chrono::milliseconds(500))
+            start = std::async(std::launch::async, [] { return AskToComeToFront("game"); });
+        answers += listener.TakeRequest() ? 1 : 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    stop = true;
+    EXPECT_GT(flood.get(), 1000) << "requests sent in the flood";
+    answers += listener.TakeRequest() ? 1 : 0;
+    EXPECT_EQ(answers, 1) << "two and a half seconds of requests are one burst";
+    EXPECT_TRUE(start.get()) << "a second start gets through the flood";
+
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    ASSERT_TRUE(AskToComeToFront("game"));
+    EXPECT_TRUE(listener.TakeRequest()) << "after a quiet second, a new request is answered";
+}
+
+// Socket paths about the size of an address's path field (108 bytes, its end included): one that
+// fits is used as it stands, the rest through the folder's descriptor; where even that path does
+// not fit, the game goes without the request and says so. Nothing is cut or copied past the end.
+TEST_F(FrontRequest, PathsAboutTheAddressSizeAreReachedOrRefusedNeverCut) {
+    constexpr size_t kField = sizeof(sockaddr_un::sun_path);
+    ASSERT_EQ(kField, 108u);
+    char shortBase[] = "/tmp/twfrontXXXXXX";
+    ASSERT_NE(mkdtemp(shortBase), nullptr);
+    tw::testing_support::TempFolderJanitor::Get().Add(shortBase);
+    const std::string suffix = ".front";
+
+    // The socket's own path, 107, 108 and 109 bytes long: all are reached.
+    for (const size_t length : {kField - 1, kField, kField + 1}) {
+        SCOPED_TRACE(std::to_string(length) + " bytes");
+        const std::string name = "game";
+        const std::string folder = std::string(shortBase) + "/" +
+                                   std::string(length - strlen(shortBase) - 2 - name.size() - suffix.size(), 'p');
+        UseRuntimeFolder(folder);
+        ASSERT_EQ(Path(name).size(), length);
+        testing::internal::CaptureStderr();
+        {
+            FrontRequestListener listener;
+            EXPECT_TRUE(listener.Listen(name));
+            EXPECT_TRUE(fs::is_socket(Path(name)));
+            EXPECT_TRUE(AskToComeToFront(name));
+            EXPECT_TRUE(listener.TakeRequest());
+        }
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+        EXPECT_FALSE(fs::exists(fs::symlink_status(Path(name))));
+    }
+
+    // Through the folder's descriptor, "/proc/self/fd/N/<name>.front" 107, 108 and 109 bytes long:
+    // only the first fits. N is the lowest free descriptor, the one the listener opens.
+    UseRuntimeFolder(std::string(shortBase) + "/" + std::string(120, 'd'));
+    for (const size_t length : {kField - 1, kField, kField + 1}) {
+        SCOPED_TRACE(std::to_string(length) + " bytes through the descriptor");
+        testing::internal::CaptureStderr();  // holds a descriptor of its own
+        const int probe = open("/", O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(probe, 0);
+        close(probe);
+        const std::string through = "/proc/self/fd/" + std::to_string(probe) + "/";
+        const std::string name(length - through.size() - suffix.size(), 'n');
+        const bool fits = length < kField;
+        {
+            FrontRequestListener listener;
+            EXPECT_EQ(listener.Listen(name), fits);
+            EXPECT_EQ(AskToComeToFront(name), fits);
+            EXPECT_EQ(listener.TakeRequest(), fits);
+        }
+        const std::string said = testing::internal::GetCapturedStderr();
+        if (!fits) {
+            EXPECT_NE(said.find("FrontRequestListener::Listen: " + Path(name) + " is too long for a socket's address"),
+                      std::string::npos)
+                << said;
+            EXPECT_EQ(said.find("cannot listen"), std::string::npos) << said;
+        } else {
+            EXPECT_EQ(said, "");
+        }
+        EXPECT_FALSE(fs::exists(fs::symlink_status(Path(name))));
+    }
 }
