@@ -377,6 +377,30 @@ TEST_F(CustomerTest, MoodFallsWhileWaitingByTypeAndShop) {
     }
 }
 
+// A customer waiting for a wish in stock walks out once the mood is used up, at 0: the mood never
+// falls below it. One think's worth above 0, the customer waits one think more.
+TEST_F(CustomerTest, AWaitingCustomerWhoseMoodRunsOutWalksOut) {
+    const struct {
+        float mood;  // of 1
+        int thinks;  // before leaving
+    } kCases[] = {{0.0f, 1}, {0.002f, 2}, {0.006f, 3}};  // a dad loses 4 of 1000 a think
+    mWorld->mCustomerSpeed = 1.0f;
+    for (const auto& c : kCases) {
+        const int walkOuts = mWorld->GetWalkOuts();
+        FRCustomer& customer = Waiting(CustomerType::kDad);
+        customer.SetMood(c.mood);
+        for (int think = 1; think < c.thinks; ++think) {
+            ThinkStill(customer);
+            EXPECT_EQ(customer.GetState(), CustomerState::kWaiting) << c.mood << ", think " << think;
+        }
+        ThinkStill(customer);
+        EXPECT_EQ(customer.GetState(), CustomerState::kLeaving) << c.mood;
+        EXPECT_EQ(customer.GetMood(), 0.0f) << c.mood;
+        EXPECT_EQ(mWorld->GetWalkOuts(), walkOuts + 1) << c.mood;
+        mWorld->RemoveCustomers(true);
+    }
+}
+
 TEST_F(CustomerTest, StorePetDelightsUpToFullMood) {
     FRCustomer& customer = Make(CustomerType::kWoman, PetSpecies::kFish, PetColour::kRed);
     customer.SetMood(0.5f);

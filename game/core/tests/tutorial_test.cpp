@@ -136,11 +136,17 @@ TEST_F(TutorialTest, ACompletionObjectHoldsUntilItIsDone) {
 // The mop step played by a player who clicks: the press on the mop answers the step, the release
 // lets it go. Let go of before the mess is clean, whether the next step has begun or not, the
 // step that asks for the mop comes back with its pointer, and the press on the mop where it
-// points takes it up again; held down and rubbed over the mess, it ends the tutorial.
+// points takes it up again; held down and rubbed over the mess, it ends the tutorial, also when
+// it is let go with the very stroke that cleans the mess, before the tutorial looks again.
 TEST_F(TutorialTest, AMopLetGoOfTooSoonBringsBackTheStepThatAsksForIt) {
     constexpr size_t kGrabWaits = 4, kScrubWaits = 7;  // the lines after each step's wait
-    for (const int checksBeforeRelease : {0, 3}) {
-        SCOPED_TRACE(checksBeforeRelease);
+    const struct {
+        int beforeRelease;  // checks between taking the mop and letting it go too soon
+        int afterClean;     // checks between the stroke that cleans the mess and letting go
+    } kCases[] = {{0, 0}, {3, 2}};
+    for (const auto& c : kCases) {
+        SCOPED_TRACE(testing::Message() << c.beforeRelease << " " << c.afterClean);
+        const int checksBeforeRelease = c.beforeRelease;
         ShopWorld& w = Running("showmessage 400 220 grab\npointat mop\nsettarget mop\nwaitfor click\n"
                                "showmessage 400 220 scrub\npointat mess 0\nwaitfor mess 0\n"
                                "pointat nothing\nwaitfor 1000\n",
@@ -194,9 +200,11 @@ TEST_F(TutorialTest, AMopLetGoOfTooSoonBringsBackTheStepThatAsksForIt) {
         for (int stroke = 0; stroke < 60 && !mess->IsAlmostClean(); ++stroke)
             w.OnMouseMove(TPoint(500 + stroke % 2, 440));
         EXPECT_TRUE(mess->IsAlmostClean());
+        checks(c.afterClean);
+        w.PickAt(false);
         checks(2);
         EXPECT_FALSE(w.mPointerShown);
-        w.PickAt(false);
+        EXPECT_NE(w.mTutorialTarget, &w.mMop) << "the mop is not asked for again over a clean floor";
         EXPECT_GT(w.mTutorial.GetLineIndex(), kScrubWaits) << "done with the mop, the tutorial goes on";
         EXPECT_FALSE(w.mWaitForClick);
     }

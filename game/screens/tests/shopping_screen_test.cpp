@@ -499,6 +499,34 @@ TEST_F(ShoppingTest, ClosingPopsTheShopsOwnModalAndWhatIsAboveIt) {
 
 }  // namespace
 
+// The cash stands in its box at the bottom left, right of the word "Cash", on every page: the
+// amount's ink (the cash colour, far bluer than the cream) lies inside the box's frame.
+TEST_F(ShoppingTest, TheCashStandsInsideItsBoxOnEveryPage) {
+    CopyAsset("backgrounds/shopping.png");
+    Cash() = 310;
+    Open();
+    // Inside the drawn frame (x 40-41 and 298-299, y 528-529 and 580-581); "Cash" ends before x 100.
+    constexpr int kLeft = 100, kTop = 530, kRight = 298, kBottom = 580;
+    for (int page = 0; page < kShopTabCount; ++page) {
+        mShop->ShowPage(page);
+        ASSERT_TRUE(Facade().BeginDraw(false));
+        mShop->Draw();
+        Facade().EndDraw(true);
+        int ink = 0, inside = 0;
+        for (int y = 400; y < 600; ++y)
+            for (int x = 0; x < 400; ++x) {
+                const uint32_t p = Pixel(x, y);
+                const int g = int(p >> 8 & 0xFF), b = int(p & 0xFF);
+                if (b < g + 60)
+                    continue;
+                ++ink;
+                inside += x >= kLeft && x < kRight && y >= kTop && y < kBottom ? 1 : 0;
+            }
+        EXPECT_GT(ink, 100) << "page " << page << ": the amount is drawn";
+        EXPECT_EQ(inside, ink) << "page " << page << ": the amount within its box";
+    }
+}
+
 // The price bars' picture covers all eight slots; only the slots that hold a card show it.
 TEST_F(ShoppingTest, PriceBarsShowOnlyUnderTheCardsShown) {
     Picture("backgrounds/shopping_bars.png", 800, 600, false);  // bars everywhere, to see the clipping

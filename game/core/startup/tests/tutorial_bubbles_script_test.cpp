@@ -2,9 +2,9 @@
 // seed 7) the way its bubbles say: a click is a press and a release where the pointer shows, a
 // drag holds the button from the thing to where it goes. The week-12 loose puppy stands over its
 // pen's puppies; it is dragged off and let go on the floor, and taken up again; the mop is only
-// clicked, then let go mid-rub, and taken up again each time. Each run reaches the tutorial's
-// last bubble, and its Skip Tutorial button is gone after the last click; the three tutorials
-// with a customer end with a sale.
+// clicked, then let go mid-rub, and taken up again each time, and at last let go with the stroke
+// that cleans the mess. Each run reaches the tutorial's last bubble, and its Skip Tutorial button
+// is gone after the last click; the three tutorials with a customer end with a sale.
 #include "game/core/startup/tests/frame_checks.h"
 #include "game/core/startup/tests/script_run.h"
 #include "game/core/startup/tests/stored_player.h"
@@ -42,11 +42,12 @@ std::string ClickGrid(int left, int right, int top, int bottom, int step, int wa
     return text;
 }
 
-// A held button moved to and fro over the mess: the mop scrubs it with its head.
-std::string Rub(int strokes) {
+// A held button moved to and fro over the mess: the mop scrubs it with its head. Without a pause
+// every stroke comes before the game's next tick.
+std::string Rub(int strokes, const std::string& pause = "wait 20\n") {
     std::string text;
     for (int i = 0; i < strokes; ++i)
-        text += "move 470 505\nwait 20\nmove 500 510\nwait 20\n";
+        text += "move 470 505\n" + pause + "move 500 510\n" + pause;
     return text;
 }
 
@@ -200,7 +201,8 @@ TEST_F(TutorialBubblesTest, TheLoosePuppyAndTheMopLetGoOfAndTakenUpAgain) {
     const std::string takeMop = "move 576 110\nwait 100\ndown left 576 110\nwait 100\nmove 520 300\nwait 100\n";
     script += "click 576 110\nwait 300\n" + Shot("clicked");
     script += takeMop + Rub(15) + Shot("rub") + "up left 500 510\nwait 300\n" + Shot("letgo");
-    script += takeMop + Rub(60) + "up left 500 510\nwait 1000\n" + Shot("done") + "click 400 420\nwait 1500\n" +
+    // Rubbed clean and let go with the stroke that cleans it, before the tutorial looks again.
+    script += takeMop + Rub(60, "") + "up left 500 510\nwait 1000\n" + Shot("done") + "click 400 420\nwait 1500\n" +
               Shot("after") + kQuitThroughPrompt;
     Play(script, {"loose", "carried", "dropped", "grab", "clicked", "rub", "letgo", "done", "after"}, "tutorial_mop");
 
@@ -232,6 +234,8 @@ TEST_F(TutorialBubblesTest, TheLoosePuppyAndTheMopLetGoOfAndTakenUpAgain) {
         EXPECT_LT(wordsChanged(shot), 20) << shot << ": the bubble asks for the mop";
     }
     EXPECT_GT(arrowIn("rub", kBesideThePen), 200) << "the pointer at the mess";
+    EXPECT_LT(Near(Frame("done"), kAboveTheMop, kArrow), 100) << "the mop not asked for over a clean floor";
+    EXPECT_GT(wordsChanged("done"), 500) << "the last bubble, not the one that asks for the mop";
     EXPECT_GT(wordsChanged("rub"), 500) << "the bubble asks for the rub";
     EXPECT_GT(PixelsChanged(Frame("loose"), Frame("dropped"), 420, 400, 520, 500), 300) << "the puppy set down";
     ExpectEnded(kFloorSkip);
