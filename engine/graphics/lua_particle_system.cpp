@@ -17,6 +17,7 @@
 #include "engine/script/lualib.h"
 #include "engine/script/script.h"
 #include "engine/script/script_code.h"
+#include "engine/script/script_number.h"
 
 #include <algorithm>
 #include <cmath>
@@ -273,14 +274,12 @@ int TLuaParticleSystem::LuaSetRendererOption1(lua_State* L) {
 }
 
 int TLuaParticleSystem::LuaSetNumParticles(lua_State* L) {
-    const lua_Number requested = lua_tonumber(L, 1);
-    int count = 0;
-    if (!(requested >= 0 && requested <= kMaxParticles)) {
-        count = requested > kMaxParticles ? kMaxParticles : 0;
-        LogPrintf("TLuaParticleSystem::SetNumParticles: %g particles held to %d", double(requested), count);
-    } else {
-        count = int(requested);
-    }
+    // A count no int holds reads 0; one outside the pool's range is held to it.
+    int requested = 0;
+    ScriptNumberToInt(lua_tonumber(L, 1), &requested, "TLuaParticleSystem::SetNumParticles");
+    const int count = std::clamp(requested, 0, kMaxParticles);
+    if (count != requested)
+        LogPrintf("TLuaParticleSystem::SetNumParticles: %d particles held to %d", requested, count);
     mCollection->Reset();
     mParticles.reset();
     if (count > 0 && mStride > 0)
@@ -323,14 +322,15 @@ int TLuaParticleSystem::LuaCreateParticles(lua_State* L) {
 }
 
 int TLuaParticleSystem::LuaAllocate(lua_State* L) {
-    const lua_Number size = lua_tonumber(L, 1);
+    // A size no int holds reads 0, as a missing one does.
+    int floats = 0;
+    ScriptNumberToInt(lua_tonumber(L, 1), &floats, "TLuaParticleSystem::Allocate");
     if (mPoolSized)
         return luaL_error(L, "Allocate: members must be allocated before SetNumParticles");
-    if (!(size >= 1))
+    if (floats < 1)
         return luaL_error(L, "Allocate: a member needs at least one float");
-    if (mStride + size > kMaxStride)
+    if (floats > kMaxStride - mStride)
         return luaL_error(L, "Allocate: a particle holds at most %d floats", kMaxStride);
-    const int floats = int(size);
     const int base = mStride;
     mStride += floats;
     mProgramsStale = true;
@@ -457,10 +457,11 @@ int TLuaParticleSystem::LuaCompileParam(lua_State* L) {
     if (lua_istable(L, -1)) {
         for (int i = 1; i <= argumentCount; i++) {
             lua_rawgeti(L, -1, i);
-            const lua_Number width = lua_tonumber(L, -1);
+            int width = 0;
+            ScriptNumberToInt(lua_tonumber(L, -1), &width, "TLuaParticleSystem::CompileParam");
             lua_pop(L, 1);
             if (width >= 1 && count < TParticleStack::kMaxEntries)
-                widths[count++] = uint8_t(std::min(width, lua_Number(255)));
+                widths[count++] = uint8_t(std::min(width, 255));
         }
     }
     lua_settop(L, 1);

@@ -113,8 +113,7 @@ bool TRenderer::BeginRenderTarget(const std::shared_ptr<TTexture>& texture, TRen
     host.InvalidateWindows();
 
     const std::shared_ptr<Surface> surface = SurfaceOf(texture);
-    if ((mode == TRenderTargetMode::kOverTexture || mode == TRenderTargetMode::kOverTextureToo) && surface &&
-        d.mDrawingSurface) {
+    if (mode == TRenderTargetMode::kOverTexture && surface && d.mDrawingSurface) {
         const Rect area{
             0, 0, std::min({texture->GetWidth(), d.mTargetRect.Width(), surface->Width(), d.mDrawingSurface->Width()}),
             std::min({texture->GetHeight(), d.mTargetRect.Height(), surface->Height(), d.mDrawingSurface->Height()})};

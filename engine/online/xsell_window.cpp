@@ -4,10 +4,10 @@
 #include "engine/core/application.h"
 #include "engine/core/xml_node.h"
 #include "engine/script/lua_binding.h"
+#include "engine/script/script_number.h"
 #include "engine/ui/text.h"
 #include "engine/ui/window_manager.h"
 
-#include <cmath>
 #include <vector>
 
 namespace {
@@ -103,9 +103,11 @@ TString TXSellWindow::GetLink(int game) const {
 }
 
 void TXSellWindow::LaunchGameLink(double game) {
-    if (!std::isfinite(game) || game <= -1 || game >= kCrossSellGames + 1)
+    // Not a bound int: a number no int holds opens nothing, where 0 would open the site.
+    int index = 0;
+    if (!ScriptNumberToInt(game, &index, "TXSellWindow::LaunchGameLink"))
         return;
-    const TString link = GetLink(int(game));
+    const TString link = GetLink(index);
     TApplication* application = TApplication::Get();
     if (!link.IsEmpty() && application)
         application->OpenUrl(link.CStr());

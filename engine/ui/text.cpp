@@ -4,6 +4,7 @@
 #include "engine/core/application.h"
 #include "engine/core/log.h"
 #include "engine/script/lua_object_wrapper.h"
+#include "engine/script/script_number.h"
 #include "engine/core/string_table.h"
 #include "engine/ui/alignment.h"
 #include "engine/ui/button.h"
@@ -55,7 +56,7 @@ void TText::Init(TWindowStyle* style) {
     TVec4 colour(0, 1, 0, 1);
     if (std::unique_ptr<TLuaTable> font{style->GetTable("font")}) {
         fontName = font->GetString(1, fontName);
-        fontSize = static_cast<int>(font->GetNumber(2, fontSize));
+        ScriptNumberToInt(font->GetNumber(2, fontSize), &fontSize, "TText::Init");
         if (fontSize == 0)
             fontSize = 12;
         colour = font->GetColor(3, colour);

@@ -51,7 +51,7 @@ TWindow* TTextEdit::Create() { return new TTextEdit(); }
 void TTextEdit::Init(TWindowStyle* style) {
     EnsureFocusRing();
     const bool password = style->GetBool("password", false);
-    const double length = style->GetNumber("length", 10);
+    const int length = style->GetInt("length", 10);
     mIgnored = style->GetString("ignore", "");
     TWindowManager* manager = TWindowManager::Get();
     // A field's label is its literal text, never a string-table key.
@@ -63,7 +63,7 @@ void TTextEdit::Init(TWindowStyle* style) {
         manager->SetStringsLoaded(loaded);
     if (password)
         SetPassword(true);
-    mMaxLength = static_cast<int>(length);
+    mMaxLength = length;
 }
 
 void TTextEdit::EnsureFocusRing() {

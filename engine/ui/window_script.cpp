@@ -10,6 +10,7 @@
 #include "engine/script/lua_binding.h"
 #include "engine/script/lua_object_wrapper.h"
 #include "engine/script/lua_stack_guard.h"
+#include "engine/script/script_number.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/lua_message_wrapper.h"
@@ -280,9 +281,12 @@ void TWindowScript::AbortMovie() {
 }
 
 int TWindowScript::HandleGetMessage(lua_State* L) {
-    if (lua_gettop(L) == 1)
-        Schedule(static_cast<int>(lua_tonumber(L, 1)), true, true, false);
-    else
+    if (lua_gettop(L) == 1) {
+        // A wait no int holds reads 0, as a bound whole-number argument does.
+        int delay = 0;
+        ScriptNumberToInt(lua_tonumber(L, 1), &delay, "TWindowScript::HandleGetMessage");
+        Schedule(delay, true, true, false);
+    } else
         Cancel();
     mWaiting = true;
     lua_getglobal(L, "gYieldResult");

@@ -7,6 +7,7 @@
 #include "engine/graphics/texture.h"
 #include "engine/script/lua_binding.h"
 #include "engine/script/lua_object_wrapper.h"
+#include "engine/script/script_number.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/layered_window.h"
@@ -102,8 +103,11 @@ void TWindowScript::FillRect(TLuaTable* rect, TLuaTable* colour) {
     TWindow* root = manager ? manager->GetRootWindow() : nullptr;
     if (!rect || !colour || !root)
         return;
-    const TRect wanted(static_cast<int>(rect->GetNumber(1, 0)), static_cast<int>(rect->GetNumber(2, 0)),
-                       static_cast<int>(rect->GetNumber(3, 0)), static_cast<int>(rect->GetNumber(4, 0)));
+    // An edge no int holds reads 0, as a missing one does.
+    int edges[4] = {0, 0, 0, 0};
+    for (int i = 0; i < 4; i++)
+        ScriptNumberToInt(rect->GetNumber(i + 1, 0), &edges[i], "TWindowScript::FillRect");
+    const TRect wanted(edges[0], edges[1], edges[2], edges[3]);
     const TVec4 fill(static_cast<float>(colour->GetNumber(1, 0)), static_cast<float>(colour->GetNumber(2, 0)),
                      static_cast<float>(colour->GetNumber(3, 0)), static_cast<float>(colour->GetNumber(4, 0)));
     TRect clipped;
@@ -235,7 +239,8 @@ int TWindowScript::GetTextHeight(TString text, TLuaTable* font, int width) {
     if (!font || width <= 0)
         return 0;
     // As a Text window reads its font table.
-    int size = static_cast<int>(font->GetNumber(2, 16));
+    int size = 16;
+    ScriptNumberToInt(font->GetNumber(2, size), &size, "TWindowScript::GetTextHeight");
     if (size == 0)
         size = 12;
     std::unique_ptr<TTextBlock, void (*)(TTextBlock*)> block(

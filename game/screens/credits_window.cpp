@@ -7,6 +7,7 @@
 #include "engine/core/log.h"
 #include "engine/core/string_table.h"
 #include "engine/graphics/render_facade.h"
+#include "engine/script/script_number.h"
 #include "engine/ui/text.h"
 #include "engine/ui/text_block.h"
 #include "engine/ui/window_manager.h"
@@ -14,6 +15,7 @@
 #include "game/core/usage_metrics.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -76,7 +78,9 @@ void TCredits::Init(TWindowStyle* style) {
     mColumnGap = style->GetInt("columngap", 0);
     mColumnWidth = style->GetInt("columnwidth", 0);
     mFont = style->GetString("font", "");
-    mFontSize = int(std::lround(style->GetNumber("fontsize", kDefaultFontSize)));
+    // Rounded, not truncated; a size no int holds reads as the default.
+    mFontSize = kDefaultFontSize;
+    ScriptNumberToInt(std::round(style->GetNumber("fontsize", kDefaultFontSize)), &mFontSize, "TCredits::Init");
     // The size divides the height and the scroll: a size below 1 reads as the default.
     if (mFontSize < 1)
         mFontSize = kDefaultFontSize;

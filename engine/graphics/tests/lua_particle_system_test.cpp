@@ -210,14 +210,19 @@ TEST_F(ParticleSystemTest, MemberAllocationIsChecked) {
         {"pNone = Allocate(0)", 10, "at least one float"},
         {"pHuge = Allocate(246)", 10, "at most 255 floats"},
         {"pAll = Allocate(245)", 255, nullptr},
+        {"pHalf = Allocate(2.9)", 12, nullptr},
+        {"pMost = Allocate(2147483647)", 10, "at most 255 floats"},
+        {"pNaN = Allocate(0/0)", 10, "nan is no number an int holds"},
+        {"pHuge = Allocate(1e300)", 10, "TLuaParticleSystem::Allocate: 1e+300 is no number an int holds"},
     };
     for (const Case& c : cases) {
         const int before = CountLogged("Lua error");
+        const int loggedBefore = c.logged != nullptr ? CountLogged(c.logged) : 0;
         TLuaParticleSystem system;
         system.Load(c.script);
         EXPECT_EQ(system.GetStride(), c.stride) << c.script;
         if (c.logged != nullptr) {
-            EXPECT_EQ(CountLogged(c.logged), 1) << c.script;
+            EXPECT_EQ(CountLogged(c.logged) - loggedBefore, 1) << c.script;
         } else {
             EXPECT_EQ(CountLogged("Lua error"), before) << c.script;
         }
@@ -230,8 +235,8 @@ TEST_F(ParticleSystemTest, PoolSizesAreHeldToTheSharedBuffers) {
         int capacity;
         bool logged;
     };
-    const Case cases[] = {{"0", 0, false}, {"8192", 8192, false}, {"8193", 8192, true},
-                          {"-5", 0, true}, {"0/0", 0, true},      {"2.7", 2, false}};
+    const Case cases[] = {{"0", 0, false},  {"8192", 8192, false}, {"8193", 8192, true}, {"-5", 0, true},
+                          {"0/0", 0, true}, {"2.7", 2, false},     {"1e300", 0, true},   {"2147483647", 8192, true}};
     for (const Case& c : cases) {
         const int before = CountLogged("TLuaParticleSystem::SetNumParticles:");
         TLuaParticleSystem system;

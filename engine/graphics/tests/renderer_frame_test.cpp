@@ -159,7 +159,6 @@ TEST_F(RendererFrame, RenderTargetModes) {
         {kOpaque, 0xFFFF0000, 0xFF0000FF, "draws over the back buffer as it is, opaque result"},
         {kKeepAlpha, 0xFFFF0000, 0xFF0000FF, "nothing before drawing, alpha as copied"},
         {kOverTexture, 0xFFFF0000, 0xFF102030, "starts from the texture's picture, opaque result"},
-        {kOverTextureToo, 0xFFFF0000, 0xFF102030, "starts from the texture's picture, opaque result"},
         {kAlphaMask, 0x7F102030, 0x00102030, "only the alpha changes, to the drawn coverage"},
     };
     Facade().PushClipRect(TRect(0, 0, 800, 600));

@@ -102,7 +102,8 @@ TEST_F(XSellWindowTest, WithoutASiteLinkTheSiteButtonIsHiddenAndOpensNothing) {
     Open("<xsell>" + GameInfo(1, true) + "</xsell>");
     EXPECT_FALSE(Shown("gamesite"));
     EXPECT_STREQ(mWindow->GetLink(0).CStr(), "");
-    for (const char* call : {"LaunchGameLink(0)", "LaunchGameLink(9)", "LaunchGameLink(-1)", "LaunchGameLink(0/0)"})
+    for (const char* call : {"LaunchGameLink(0)", "LaunchGameLink(9)", "LaunchGameLink(-1)", "LaunchGameLink(0/0)",
+                             "LaunchGameLink(1e300)"})
         mManager->GetScript()->DoLuaString(call);  // nothing to open, nothing raised
     EXPECT_EQ(CountLogged("Lua Error"), 0);
 }

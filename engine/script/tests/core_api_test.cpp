@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 #include "engine/script/lstate.h"
+#include "engine/script/script_number.h"
 #include "engine/script/tests/core_cases.h"
 #include "engine/script/tests/core_test_util.h"
 
@@ -573,7 +574,8 @@ TEST_F(CoreApi, HooksSetWhileRunningTakeEffectAtOnce) {
 // nothing when there is no such level.
 int LevelFunction(lua_State* l) {
     lua_Debug ar;
-    int level = static_cast<int>(lua_tonumber(l, 1));
+    int level = 0;
+    ScriptNumberToInt(lua_tonumber(l, 1), &level, "levelfunc");
     if (!lua_getstack(l, level, &ar))
         return 0;
     int top = lua_gettop(l);

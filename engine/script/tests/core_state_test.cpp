@@ -92,21 +92,21 @@ TEST_F(CoreState, OnlyScratchBufferGrowthCarriesTheScratchFlag) {
     EXPECT_FALSE(mRecord.sizeMismatch);
 }
 
+constexpr size_t kHugeBlock = 4294967293u;
+
 int AllocateHuge(lua_State* L) {
-    size_t size = static_cast<size_t>(lua_tonumber(L, 1));
-    luaM_realloc(L, nullptr, 0, size);
+    luaM_realloc(L, nullptr, 0, kHugeBlock);
     return 0;
 }
 
 TEST_F(CoreState, BlocksOfFourGigabytesLessThreeAreRefusedBeforeTheAllocator) {
     std::unique_ptr<lua_State, core_test::StateCloser> L(lua_open());
     lua_pushcfunction(L.get(), AllocateHuge);
-    lua_pushnumber(L.get(), 4294967293.0);
     mRecord.calls.clear();
-    EXPECT_EQ(lua_pcall(L.get(), 1, 0, 0), LUA_ERRRUN);
+    EXPECT_EQ(lua_pcall(L.get(), 0, 0, 0), LUA_ERRRUN);
     EXPECT_STREQ(lua_tostring(L.get(), -1), "memory allocation error: block too big");
     for (const AllocRecord::Call& c : mRecord.calls)
-        EXPECT_LT(c.newsize, 4294967293u);
+        EXPECT_LT(c.newsize, kHugeBlock);
     lua_pop(L.get(), 1);
     // A string whose block would pass the limit is refused the same way.
     EXPECT_EQ(core_test::Run(L.get(), "local s = 'x' .. 'y'; return s"), "\"xy\"");

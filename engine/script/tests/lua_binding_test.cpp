@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <climits>
 #include <string>
 #include <vector>
 
@@ -107,8 +106,8 @@ TEST_F(LuaBindingTest, ArgumentsConvertByParameterType) {
     }
 }
 
-// Every native that takes a whole number converts the same way: truncated toward zero, and a
-// number no int holds refused with a log line, the argument reading 0.
+// Whole-number arguments go through the one checked conversion (its own test holds the edges):
+// a number it refuses reads 0, with its log line, and leaves the other arguments alone.
 TEST_F(LuaBindingTest, WholeNumberArgumentsAreTruncatedOrRefused) {
     struct Case {
         const char* number;
@@ -116,17 +115,9 @@ TEST_F(LuaBindingTest, WholeNumberArgumentsAreTruncatedOrRefused) {
         bool refused;
     };
     const Case cases[] = {
-        {"1.5", 1, false},
         {"-1.5", -1, false},
-        {"2147483647", INT_MAX, false},
-        {"2147483647.9", INT_MAX, false},
-        {"-2147483648", INT_MIN, false},
-        {"-2147483648.9", INT_MIN, false},
         {"2147483648", 0, true},
-        {"-2147483649", 0, true},
         {"0/0", 0, true},
-        {"1/0", 0, true},
-        {"-1/0", 0, true},
     };
     for (const Case& c : cases) {
         mBoard.positions.clear();

@@ -2,6 +2,7 @@
 #include "engine/script/precompiled_text.h"
 #include "engine/script/lauxlib.h"
 #include "engine/script/lua.h"
+#include "engine/script/script_number.h"
 
 #include <gtest/gtest.h>
 
@@ -26,7 +27,10 @@ std::string Outcome(lua_State* L, int status) {
     std::string text = std::string("source ") + ar.source;
     if (lua_pcall(L, 0, 1, 0) != 0)
         return text + " failed: " + lua_tostring(L, -1);
-    return text + " returned " + (lua_isnumber(L, -1) ? std::to_string(int(lua_tonumber(L, -1))) : "nothing");
+    int result = 0;
+    if (!lua_isnumber(L, -1) || !ScriptNumberToInt(lua_tonumber(L, -1), &result, "Outcome"))
+        return text + " returned nothing";
+    return text + " returned " + std::to_string(result);
 }
 
 }  // namespace

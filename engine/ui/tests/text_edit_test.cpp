@@ -10,6 +10,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/font_layer.h"
 #include "engine/ui/modal_window.h"
+#include "engine/ui/text_block.h"
 #include "engine/ui/text_edit.h"
 #include "engine/ui/tests/ui_application_fixture.h"
 #include "engine/ui/window_manager.h"
@@ -73,6 +74,18 @@ TEST_F(TextEditTest, TypingStopsAtTheMaximumLengthAndEditingKeysAnswer) {
     Send(kEventKeyDown, 46);
     Type("\b");
     EXPECT_EQ(field->GetLabel(), "bcdefghij");
+}
+
+// A length or font size no int holds reads as a missing one: ten characters, the size 16.
+TEST_F(TextEditTest, NumbersNoIntHoldsReadAsMissing) {
+    Run("MakeDialog { TextEdit { name = 'f', w = 200, h = 20, length = 1e300 },"
+        "  Text { name = 't', w = 100, h = 20, label = 'x', font = { '__DEFAULT', -1e300 } } }; SetFocus('f')");
+    Type("abcdefghijk");
+    EXPECT_EQ(Field("f")->GetLabel(), "abcdefghij");
+    ASSERT_NE(Label("t")->GetBlock(), nullptr);
+    EXPECT_EQ(Label("t")->GetBlock()->GetFontSize(), 16);
+    EXPECT_EQ(CountLogged("TWindowStyle::GetInt: 1e+300 is no number an int holds"), 1);
+    EXPECT_EQ(CountLogged("TText::Init: -1e+300 is no number an int holds"), 1);
 }
 
 TEST_F(TextEditTest, TypedMarkupIsShownAsTextAndPasswordsAsStars) {

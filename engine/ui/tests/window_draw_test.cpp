@@ -7,6 +7,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/modal_window.h"
 #include "engine/ui/window_manager.h"
+#include "engine/ui/window_script.h"
 
 #include <memory>
 
@@ -140,6 +141,17 @@ TEST_F(WindowDrawTest, ModalsBelowAreDrawnUnlessTopOnlyOrCovered) {
     EXPECT_NE(dialog->GetFlags() & kWindowCovers, 0u);
     cover->SetSize(400, 300);
     EXPECT_EQ(dialog->GetFlags() & kWindowCovers, 0u);
+}
+
+// A script's FillRect reads an edge no int holds as a missing one: 0.
+TEST_F(WindowDrawTest, ScriptFillRectReadsAnEdgeNoIntHoldsAsMissing) {
+    mManager->SetScript(std::make_unique<TWindowScript>());
+    mManager->GetScript()->DoLuaString("FillRect({0/0, 10, 50, 40}, {1, 0, 0, 1})");
+    EXPECT_EQ(Pixel(0, 10) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(Pixel(49, 39) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_NE(Pixel(50, 20) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_NE(Pixel(20, 40) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(CountLogged("TWindowScript::FillRect: "), 1);
 }
 
 TEST_F(WindowDrawTest, ButtonMaskAtDoubleScaleSamplesTheScaledPoint) {

@@ -83,12 +83,15 @@ TEST_F(WindowScriptTest, GetTextHeightAnswersThePixelsATextTakesLaidOutAtTheWidt
         "gBroken = GetTextHeight('ab cd', box, 30)\n"
         "gLarger = GetTextHeight('ab', { 'fonts/box.mvec', 50 }, 200)\n"
         "gNoFont = GetTextHeight('ab', nil, 200)\n"
-        "gNoWidth = GetTextHeight('ab', box, 0)");
+        "gNoWidth = GetTextHeight('ab', box, 0)\n"
+        "gNoIntSize = GetTextHeight('ab', { '__DEFAULT', 1e300 }, 200)");
     EXPECT_EQ(Global("gOneLine"), "25");
     EXPECT_EQ(Global("gBroken"), "50") << "broken at the blank";
     EXPECT_EQ(Global("gLarger"), "50");
     EXPECT_EQ(Global("gNoFont"), "16") << "as a Text window without a font: the built-in one at 16";
     EXPECT_EQ(Global("gNoWidth"), "0");
+    EXPECT_EQ(Global("gNoIntSize"), "16") << "a size no int holds reads as a missing one";
+    EXPECT_EQ(CountLogged("TWindowScript::GetTextHeight: 1e+300 is no number an int holds"), 1);
 }
 
 TEST_F(WindowScriptTest, SwapToModalReplacesTheTopModalsWindowsInPlace) {
@@ -366,6 +369,14 @@ TEST_F(WindowScriptTest, PauseWaitsItsTimeAndKeepsMessagesForTheOwner) {
     Tick();
     EXPECT_EQ(Global("gPaused"), "done");
     EXPECT_EQ(Global("gKept"), "1");
+}
+
+TEST_F(WindowScriptTest, AWaitNoIntHoldsReadsNoWait) {
+    Run("return function() HandleGetMessage(1e300); gWoke = 'yes' end");
+    EXPECT_EQ(Global("gWoke"), "nil");
+    Tick();
+    EXPECT_EQ(Global("gWoke"), "yes") << "woken at the next run of the frame tasks";
+    EXPECT_EQ(CountLogged("TWindowScript::HandleGetMessage: 1e+300 is no number an int holds"), 1);
 }
 
 TEST_F(WindowScriptTest, PauseAcrossTheClockWrapLastsItsTime) {

@@ -5,7 +5,6 @@
 #include "engine/ui/window_script.h"
 #include "engine/ui/window_style.h"
 
-#include <climits>
 #include <string>
 #include <vector>
 
@@ -124,22 +123,21 @@ TEST_F(WindowTest, StyleReadsBooleansNumbersAndKeepsTheStack) {
     EXPECT_EQ(CountLogged("PopBool used on lua string yes"), 1);
 }
 
+// A style's integers go through the one checked conversion (its own test holds the edges): a
+// number it refuses gives the caller's fallback, as a missing key does, but with a log line.
 TEST_F(WindowTest, StyleIntegersNoIntHoldsGiveTheFallback) {
     TWindowScript* script = mManager->GetScript();
     lua_State* L = script->GetState();
-    script->DoLuaString(
-        "gTestTable = { big = 2147483648, low = -2147483649, huge = 1e300, nan = 0/0, inf = 1/0, "
-        "ninf = -1/0, top = 2147483647.5, half = 1.5 }");
+    script->DoLuaString("gTestTable = { big = 2147483648, nan = 0/0, half = 1.5 }");
     lua_getglobal(L, "gTestTable");
     TLuaTable table(L);
     TWindowStyle style(&table);
-    for (const char* key : {"big", "low", "huge", "nan", "inf", "ninf"})
+    for (const char* key : {"big", "nan"})
         EXPECT_EQ(style.GetInt(key, 7), 7) << key;
-    EXPECT_EQ(CountLogged("TWindowStyle::GetInt: "), 6);
-    EXPECT_EQ(style.GetInt("top", 7), INT_MAX);
+    EXPECT_EQ(CountLogged("TWindowStyle::GetInt: "), 2);
     EXPECT_EQ(style.GetInt("half", 7), 1);
     EXPECT_EQ(style.GetInt("missing", 7), 7);
-    EXPECT_EQ(CountLogged("TWindowStyle::GetInt: "), 6);
+    EXPECT_EQ(CountLogged("TWindowStyle::GetInt: "), 2);
 }
 
 TEST_F(WindowTest, FindChildDepthAndIdText) {

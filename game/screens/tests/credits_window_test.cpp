@@ -93,6 +93,21 @@ TEST_F(CreditsTest, ScrollsAfterThePauseAndLoops) {
     Frame();  // drawing a still text divides by nothing
 }
 
+TEST_F(CreditsTest, TheFontSizeIsRoundedAndOneNoIntHoldsReadsTheDefault) {
+    struct Case {
+        const char* keys;
+        int size;
+    };
+    const Case cases[] = {{", fontsize = 20.5", 21}, {", fontsize = 20.4", 20}, {", fontsize = 1e300", 16}};
+    for (const Case& c : cases) {
+        const std::string name = "credits" + std::to_string(&c - cases);
+        TCredits* credits = Open("A\n", c.keys, name);
+        ASSERT_NE(credits, nullptr) << c.keys;
+        EXPECT_EQ(credits->GetBlock(2)->GetFontSize(), c.size) << c.keys;
+    }
+    EXPECT_EQ(CountLogged("TCredits::Init: 1e+300 is no number an int holds"), 1);
+}
+
 TEST_F(CreditsTest, AMissingFileLeavesTheEmptyColumns) {
     Lua("MakeDialog { CreditsWindow { name = 'credits', x = 0, y = 0, w = 100, h = 32, file = 'nothere.txt',"
         " fontsize = 16, time = 1000 } }");
