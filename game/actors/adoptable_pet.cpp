@@ -26,7 +26,7 @@ TString PickRandomPetName(const PetNameList& list, tw::platform::RandGenerator& 
         return TString();
     const TString name = list.Pick(random.Next());
     if (name.IsEmpty() || name == TString("0"))
-        return TString("Ben");
+        return TString(kDefaultPetName);
     return name;
 }
 

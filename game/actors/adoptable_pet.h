@@ -23,7 +23,7 @@ constexpr std::optional<AdoptState> AdoptStateFromNumber(int number) {
     return static_cast<AdoptState>(number);
 }
 
-// A name for a new pet: "" from an empty list, "Ben" for an empty or "0" entry.
+// A name for a new pet: "" from an empty list, kDefaultPetName for an empty or "0" entry.
 TString PickRandomPetName(const PetNameList& list, tw::platform::RandGenerator& random);
 
 class FRAdoptablePet : public FRSalePet {

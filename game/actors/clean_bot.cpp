@@ -10,9 +10,6 @@
 
 namespace {
 constexpr float kScrubPerTick = 2.0f;
-const char* const kBotImageNames[4] = {"cleanbot/bot_ul", "cleanbot/bot_lf", "cleanbot/bot_ll", "cleanbot/bot_ub"};
-// The walk pictures (ll, lf, ul, ub) among the four images.
-const int kImageOfPicture[4] = {2, 1, 0, 3};
 }  // namespace
 
 FRCleanBot::FRCleanBot(FloorGrid* grid, ShopWorld* world, float speed, int startX, int startY, bool secondStart)
@@ -20,9 +17,9 @@ FRCleanBot::FRCleanBot(FloorGrid* grid, ShopWorld* world, float speed, int start
     mKind = ActorKind::CleanBot;
     if (world)
         for (int i = 0; i < 4; ++i)
-            mImages[i] = world->GetAssets().GetTexture(TString(kBotImageNames[i]));
+            mImages[i] = world->GetAssets().GetTexture(TString::Format("cleanbot/bot_%s", kFacingSuffixes[i]));
     if (mSprite) {
-        mSprite->SetImage(mImages[1]);
+        mSprite->SetImage(mImages[kWalkLf]);
         mSprite->mParams.mTransform.Scale(0.6f);
     }
     mClick = TSound::Get(TString("audio/sfx/click1.ogg"), true, kEffectsGroup);
@@ -44,7 +41,7 @@ void FRCleanBot::UpdateFacingImage() {
         return;
     mSprite->mParams.mFlags &= ~kDrawMirrorX;
     const FacingImage facing = FacingImageOf(mWalker.mFacing);
-    const std::shared_ptr<TTexture>& image = mImages[kImageOfPicture[facing.picture]];
+    const std::shared_ptr<TTexture>& image = mImages[facing.picture];
     if (mSprite->GetTexture() != image)
         mSprite->SetImage(image);
     if (facing.mirrored)

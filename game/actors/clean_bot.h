@@ -34,6 +34,6 @@ public:
 
 private:
     std::shared_ptr<TSound> mClick;
-    std::shared_ptr<TTexture> mImages[4];  // ul, lf, ll, ub
+    std::shared_ptr<TTexture> mImages[4];  // by walk picture, kWalkLl .. kWalkUb
     bool mCarried = false;
 };

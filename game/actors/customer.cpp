@@ -4,6 +4,7 @@
 #include "engine/graphics/animated_texture.h"
 #include "engine/graphics/lua_particle_system.h"
 #include "game/actors/actor_sparkles.h"
+#include "game/actors/pet_accessory.h"
 #include "game/actors/sound_queue.h"
 #include "game/core/effect_pool.h"
 #include "game/core/shop_world.h"
@@ -19,19 +20,11 @@ constexpr float kMaxMood = 1000.0f;
 constexpr int kDenialTicks = 50;
 constexpr float kCounterWait = 10.0f;
 
-const char kSmileys[] = "particles/ptcl_smileys.lua";
-
-// Accessory types in the order a wish picks among them, with the supply that holds each.
-struct AccessorySupply {
-    AccessoryType type;
-    int supply;
-};
-constexpr AccessorySupply kAccessoryOrder[kAccessoryTypeCount] = {{AccessoryType::kBone, kSupplyBone},
-                                                                  {AccessoryType::kDiver, kSupplyDiver},
-                                                                  {AccessoryType::kHamsterWheel, kSupplyHamsterWheel},
-                                                                  {AccessoryType::kBlackCollar, kSupplyBlackCollar},
-                                                                  {AccessoryType::kBlueCollar, kSupplyBlueCollar},
-                                                                  {AccessoryType::kRedCollar, kSupplyRedCollar}};
+// Accessory types in the order a wish picks among them (the supply that holds each is the
+// accessory's own).
+constexpr AccessoryType kAccessoryOrder[kAccessoryTypeCount] = {
+    AccessoryType::kBone,        AccessoryType::kDiver,      AccessoryType::kHamsterWheel,
+    AccessoryType::kBlackCollar, AccessoryType::kBlueCollar, AccessoryType::kRedCollar};
 
 bool IsCollar(AccessoryType accessory) {
     return accessory == AccessoryType::kRedCollar || accessory == AccessoryType::kBlackCollar ||
@@ -44,7 +37,7 @@ const char* JoyScript(CustomerType type) {
     case CustomerType::kDad:
     case CustomerType::kBusinessman:
     case CustomerType::kWestern:
-    case CustomerType::kAgent: return kSmileys;
+    case CustomerType::kAgent: return kSmileysScript;
     case CustomerType::kWoman:
     case CustomerType::kGirl:
     case CustomerType::kGranny:
@@ -235,9 +228,9 @@ void FRCustomer::ChooseAccessoryWish() {
         return;
     AccessoryType candidates[kAccessoryTypeCount + 1] = {AccessoryType::kAny};
     int count = 1;
-    for (const AccessorySupply& a : kAccessoryOrder)
-        if (mWorld->HasSupply(a.supply) && AccessorySuits(mSpecies, a.type))
-            candidates[count++] = a.type;
+    for (AccessoryType type : kAccessoryOrder)
+        if (mWorld->HasSupply(AccessoryItemKind(type)) && AccessorySuits(mSpecies, type))
+            candidates[count++] = type;
     mAccessory = candidates[mWorld->Rand() % count];
 }
 

@@ -2,12 +2,12 @@
 #include "game/actors/mess.h"
 #include "engine/graphics/animated_sprite.h"
 #include "game/actors/actor_sparkles.h"
+#include "game/core/effect_pool.h"
 #include "game/core/shop_world.h"
 
 #include <algorithm>
 
 namespace {
-const char kBubbles[] = "particles/ptcl_bubbles.lua";
 constexpr int kBubbleTicks = 5;
 constexpr int kBubbleFade = 80;
 }  // namespace
@@ -34,7 +34,7 @@ void FRMess::Scrub(float amount) {
         return;
     }
     // The script stays loaded between scrubs: loading one costs more than a tick's budget.
-    HoldEffect(kBubbles);
+    HoldEffect(kBubblesScript);
     mEffectAlignX = 1;
     mEffectAlignY = 1;
     BeginEffect({kBubbleTicks, kBubbleFade});

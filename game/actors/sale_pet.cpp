@@ -7,6 +7,7 @@
 #include "engine/graphics/texture.h"
 #include "engine/sound/sound.h"
 #include "engine/ui/text_block.h"
+#include "game/actors/facing_table.h"
 #include "game/actors/pet_cage.h"
 #include "game/actors/pet_words.h"
 #include "game/core/game_font.h"
@@ -60,9 +61,6 @@ const char* const kSounds[kPetSpeciesCount][4] = {
 
 const char* const kFishAuras[kPetColourCount] = {"fish/fish_red_aura", "fish/fish_yellow_aura", "fish/fish_green_aura",
                                    "fish/fish_blue_aura", "fish/fish_rainbow_aura"};
-const char* const kWalkFormats[4] = {"%sll.anm", "%slf.anm", "%sul.anm", "%sub.anm"};
-const char* const kMeowFormats[4] = {"%s_ll_meow.anm", "%s_lf_meow.anm", "%s_ul_meow.anm", "%s_ub_meow.anm"};
-const char* const kBarkFormats[4] = {"%s_ll.anm", "%s_lf.anm", "%s_ul.anm", "%s_ub.anm"};
 
 // Kittens and puppies of colours red, green and blue have their own idle and jump pictures.
 const char* ColourPrefix(PetColour colour, const char* red, const char* green, const char* blue) {
@@ -220,7 +218,7 @@ void FRSalePet::LoadAnimations() {
     }
     if (IsPenSpecies(mSpecies) || mSpecies == PetSpecies::kHamster || mSpecies == PetSpecies::kHedgehog)
         for (int i = 0; i < 4; ++i)
-            mWalk[i] = animation(TString::Format(kWalkFormats[i], prefix.CStr()));
+            mWalk[i] = animation(TString::Format("%s%s.anm", prefix.CStr(), kFacingSuffixes[i]));
     if (mSpecies == PetSpecies::kKitten) {
         const char* jump = ColourPrefix(mColour, "jumping_kitty/kw", "jumping_kitty/kb", "jumping_kitty/kt");
         if (jump) {
@@ -229,11 +227,11 @@ void FRSalePet::LoadAnimations() {
         }
         if (const char* meow = ColourPrefix(mColour, "meow/kw", "meow/kb", "meow/kt"))
             for (int i = 0; i < 4; ++i)
-                mIdleAnims[i] = animation(TString::Format(kMeowFormats[i], meow));
+                mIdleAnims[i] = animation(TString::Format("%s_%s_meow.anm", meow, kFacingSuffixes[i]));
     } else if (mSpecies == PetSpecies::kPuppy) {
         if (const char* bark = ColourPrefix(mColour, "bark/pup_b_bark", "bark/pup_l_bark", "bark/pup_s_bark"))
             for (int i = 0; i < 4; ++i)
-                mIdleAnims[i] = animation(TString::Format(kBarkFormats[i], bark));
+                mIdleAnims[i] = animation(TString::Format("%s_%s.anm", bark, kFacingSuffixes[i]));
     }
 }
 

@@ -10,6 +10,7 @@
 #include "game/actors/bowl.h"
 #include "game/actors/facing_table.h"
 #include "game/actors/sale_pet.h"
+#include "game/core/goal_chime.h"
 #include "game/core/shop_world.h"
 
 namespace {
@@ -296,8 +297,7 @@ void FRShopKeeper::UpdateCheer() {
     --mCheerCounter;
     if (mSparklesStarted)
         return;
-    if (std::shared_ptr<TSound> sound =
-            mWorld->GetAssets().GetSound(TString("audio/sfx/end_of_day_requirements_are_met.ogg")))
+    if (std::shared_ptr<TSound> sound = mWorld->GetAssets().GetSound(TString(kGoalChime)))
         sound->Play(false);
     if (mEffect) {
         mEffect->Load(TString(kSparkleScript));

@@ -7,6 +7,7 @@
 #include "engine/sound/sound.h"
 #include "engine/ui/window.h"
 #include "game/core/game_font.h"
+#include "game/core/goal_chime.h"
 #include "game/core/shop_world.h"
 #include "game/core/sound_groups.h"
 #include "game/core/step_length.h"
@@ -177,7 +178,7 @@ void TCalendar::Load(ShopWorld& world) {
 
     for (int i = 0; i < 3; ++i)
         mPenSounds[i] = TSound::Get(TString::Format("audio/sfx/pen_scribble%d.ogg", i + 1), true, kEffectsGroup);
-    mChime = TSound::Get(TString("audio/sfx/end_of_day_requirements_are_met.ogg"), true, kEffectsGroup);
+    mChime = TSound::Get(TString(kGoalChime), true, kEffectsGroup);
 
     mScribbleCooldown = 0;
     mSparkles.Prepare();

@@ -13,9 +13,8 @@ struct KindScript {
     EffectTiming timing;
 };
 const KindScript kKindTable[EffectPool::kKinds] = {
-    {kAngryScript, {50, 80}},   {"particles/ptcl_bubbles.lua", {5, 80}},
-    {"particles/ptcl_coin.lua", {50, 80}},    {kHeartsScript, {50, 80}},
-    {"particles/ptcl_smileys.lua", {50, 80}}, {kSparkleScript, {50, 60}}};
+    {kAngryScript, {50, 80}},  {kBubblesScript, {5, 80}},  {"particles/ptcl_coin.lua", {50, 80}},
+    {kHeartsScript, {50, 80}}, {kSmileysScript, {50, 80}}, {kSparkleScript, {50, 60}}};
 static_assert(std::size(kEffectKinds) == EffectPool::kKinds, "a row for every kind, in the kinds' order");
 }  // namespace
 

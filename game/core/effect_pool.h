@@ -16,6 +16,10 @@ inline constexpr char kSparkleScript[] = "particles/ptcl_sparkles.lua";
 // A customer's (or the celebrity's) delight, and a customer's (or the antagonist's) anger.
 inline constexpr char kHeartsScript[] = "particles/ptcl_hearts.lua";
 inline constexpr char kAngryScript[] = "particles/ptcl_angry.lua";
+// The agent's delight.
+inline constexpr char kSmileysScript[] = "particles/ptcl_smileys.lua";
+// A mess's bubbles.
+inline constexpr char kBubblesScript[] = "particles/ptcl_bubbles.lua";
 
 // How long an effect emits and then fades, in ticks: the pool's own for its scripts, 50 and 80
 // for any other.

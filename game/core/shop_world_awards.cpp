@@ -8,6 +8,7 @@
 #include "engine/graphics/texture.h"
 #include "engine/sound/sound.h"
 #include "game/core/game_mode.h"
+#include "game/core/goal_chime.h"
 #include "game/core/shop_world.h"
 
 #include <algorithm>
@@ -20,7 +21,6 @@ constexpr int kSeasonStepTicks = 30;
 // one shows.
 constexpr int kPresentationLimit = 600;
 constexpr EffectKind kRevealEffect = EffectKind::kSparkles;
-const char kChime[] = "audio/sfx/end_of_day_requirements_are_met.ogg";
 
 // String-table keys of the slots (none for the tools).
 const char* const kSlotKeys[kNewItemSlots] = {"exoticfishtank",
@@ -202,7 +202,7 @@ std::vector<FRPetCage*> PensOf(ShopWorld& w, int slot) {
 }
 
 void PlayChime(ShopWorld& w) {
-    if (std::shared_ptr<TSound> chime = w.GetAssets().GetSound(TString(kChime)))
+    if (std::shared_ptr<TSound> chime = w.GetAssets().GetSound(TString(kGoalChime)))
         chime->Play(false);
 }
 

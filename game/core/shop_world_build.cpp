@@ -222,11 +222,16 @@ void ShopWorld::PreloadActorEffects() {
         const char* script;
         int count;
     } kPreloads[] = {
-        {kSparkleScript, 4},     {"particles/ptcl_bubbles.lua", 6},
-        {kAngryScript, 3},                      {kHeartsScript, 3},
-        {"particles/ptcl_smileys.lua", 3},      {"particles/ptcl_gravel_brown.lua", 1},
-        {"particles/ptcl_gravel_purple.lua", 1}, {"particles/ptcl_gravel_green.lua", 1},
-        {"particles/ptcl_gravel_straw.lua", 1}, {"particles/ptcl_water.lua", 1},
+        {kSparkleScript, 4},
+        {kBubblesScript, 6},
+        {kAngryScript, 3},
+        {kHeartsScript, 3},
+        {kSmileysScript, 3},
+        {"particles/ptcl_gravel_brown.lua", 1},
+        {"particles/ptcl_gravel_purple.lua", 1},
+        {"particles/ptcl_gravel_green.lua", 1},
+        {"particles/ptcl_gravel_straw.lua", 1},
+        {"particles/ptcl_water.lua", 1},
     };
     for (const auto& preload : kPreloads)
         mParticlePool->Preload(preload.script, preload.count);

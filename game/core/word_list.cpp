@@ -18,7 +18,7 @@ bool IsIrregularBlankRun(const uint8_t* run, size_t length) {
 
 std::string NameAsWord(const std::string& name) {
     if (name.empty())
-        return "Ben";
+        return kDefaultPetName;
     std::string word = name;
     for (char& c : word)
         if (c == '\0' || IsWordSeparator(static_cast<uint8_t>(c)))

@@ -13,8 +13,10 @@ bool IsWordSeparator(uint8_t byte);
 // Whether a run of separators between two words is longer than the game writes (one blank, or a
 // line end "\r\n"): such a run may hold a digit lost at a word's edge, "10" read as "1".
 bool IsIrregularBlankRun(const uint8_t* run, size_t length);
+// The name a pet is given where it would have none.
+inline constexpr char kDefaultPetName[] = "Ben";
 // A pet's name as one word of a stored file, never none: each separator or NUL byte becomes '_',
-// and an empty name is "Ben".
+// and an empty name is kDefaultPetName.
 std::string NameAsWord(const std::string& name);
 
 class WordList {

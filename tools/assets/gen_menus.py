@@ -3,6 +3,7 @@
 # (title, options, store pet choice, the five comics, help).
 from PIL import ImageChops
 from twassets.draw import Canvas, PALETTE, SEASONS, rgba, shade, emoji
+from twassets.help_pages import HELP_PAGES, help_picture_names, help_text_labels
 from twassets.png import save_png
 from twassets.text import write_text
 import gen_ui
@@ -55,17 +56,6 @@ COMICS = {
 }
 PANEL_SIZE = (640, 420)
 
-HELP_PAGES = [
-    ("\U0001F9D1", "Click a pet, a bowl or a customer and the keeper walks over. Bring each customer the pet "
-                   "they ask for and collect the money at the counter."),
-    ("\U0001F96B", "Pets get hungry and thirsty. Fill their bowls, clean up messes with the mop, and keep the "
-                   "shop tidy or customers walk out."),
-    ("\U0001F4C5", "Each week has a goal. Meet it to move on to the next week, beat the expert goal for a "
-                   "bonus, and spend your takings on upgrades between weeks."),
-    ("\U0001F41F", "A hungry or dirty tank cannot sell its pets: the fish stay put until it is fed and clean. "
-                   "Drag food and the vacuum pump onto it. Cages and pens work the same way."),
-]
-
 STRINGS = [
     ("storepuppyname", "Biscuit"),
     ("storekittenname", "Pepper"),
@@ -89,8 +79,8 @@ STRINGS = [
 for _name, (_season, _panels) in COMICS.items():
     for _i, (_pictures, _caption) in enumerate(_panels):
         STRINGS.append(("comic%s%d" % (_name, _i + 1), _caption))
-for _i, (_icon, _text) in enumerate(HELP_PAGES):
-    STRINGS.append(("help%d" % (_i + 1), _text))
+for _label, (_icon, _text) in zip(help_text_labels(), HELP_PAGES):
+    STRINGS.append((_label, _text))
 
 
 # -- pictures ------------------------------------------------------------------------------------
@@ -378,8 +368,8 @@ def main():
     save_png("screens/slider_rail.png", slider_rail())
     save_png("screens/help_board.png", help_board())
     save_png("comics/comic_back.png", comic_back())
-    for i, (char, text) in enumerate(HELP_PAGES):
-        save_png("screens/help%d.png" % (i + 1), help_picture(char))
+    for name, (char, text) in zip(help_picture_names(), HELP_PAGES):
+        save_png(name + ".png", help_picture(char))
     for name, (season, panels) in COMICS.items():
         for i, (pictures, caption) in enumerate(panels):
             save_png("comics/comic_%s%d.png" % (name, i + 1), comic_panel(season, pictures))
@@ -392,8 +382,8 @@ def main():
     write_text("scripts/options.lua", OPTIONS)
     write_text("scripts/choosepet.lua", CHOOSEPET)
     write_text("scripts/help.lua", HELP % {
-        "pictures": lua_list("screens/help%d" % (i + 1) for i in range(len(HELP_PAGES))),
-        "texts": lua_list("help%d" % (i + 1) for i in range(len(HELP_PAGES)))})
+        "pictures": lua_list(help_picture_names()),
+        "texts": lua_list(help_text_labels())})
 
 
 if __name__ == "__main__":

@@ -11,7 +11,9 @@ from twassets.text import write_text
 HERE = os.path.dirname(os.path.abspath(__file__))
 STORY = os.path.join(HERE, "story")
 
-# Shift length (s), day goal and expert goal of weeks 1..52, as the game holds them.
+# Shift length (s), day goal and expert goal of weeks 1..52, as the game holds them
+# (game/core/shop_world_day.cpp): each event file's first line states them, and a test of the
+# game holds that line to its own.
 SHIFT = [45] + [90] * 2 + [120] * 2 + [150] * 2 + [180] * 13 + [210] + [220] * 5 + [210] * 4 + [240] * 10 + \
     [270] * 10 + [300] * 2
 GOAL = [60, 100, 160, 180, 200, 250, 300, 350, 400, 500, 600, 850, 900, 1000, 1050, 1150, 1200, 1300, 1400, 1500,
@@ -21,20 +23,6 @@ EXPERT = [80, 200, 250, 280, 320, 400, 500, 650, 750, 700, 800, 1200, 1300, 1300
           1800, 2000, 2100, 2150, 2300, 2400, 2500, 2600, 2700, 2800, 3000, 3300, 3400, 3600, 3800, 4100, 4300,
           4400, 4500, 4600, 4700, 4800, 4100, 5100, 5300, 5400, 5500, 5600, 5800, 5850, 5900, 5900, 6000]
 
-# What one pet of a kind sells for, and the week its wish may first come up.
-PRICE = {"fish": {"red": 15, "green": 15, "blue": 15, "yellow": 10, "exotic": 75},
-         "bird": {"red": 35, "blue": 35, "yellow": 25, "exotic": 300},
-         "kitten": {"red": 110, "green": 110, "blue": 110},
-         "puppy": {"red": 120, "green": 120, "blue": 120},
-         "hamster": {"red": 20, "green": 20, "blue": 20},
-         "rabbit": {"red": 25, "green": 25, "blue": 25},
-         "hedgehog": {"red": 50, "green": 50, "blue": 50}}
-KIND_WEEK = {("fish", "red"): 1, ("fish", "green"): 1, ("fish", "blue"): 1, ("fish", "yellow"): 8,
-             ("fish", "exotic"): 17, ("rabbit", "red"): 3, ("rabbit", "green"): 3, ("rabbit", "blue"): 3,
-             ("puppy", "red"): 12, ("puppy", "green"): 12, ("puppy", "blue"): 12, ("kitten", "red"): 15,
-             ("kitten", "green"): 15, ("kitten", "blue"): 15, ("bird", "red"): 19, ("bird", "blue"): 19,
-             ("bird", "yellow"): 25, ("bird", "exotic"): 34, ("hedgehog", "red"): 33, ("hedgehog", "green"): 33,
-             ("hedgehog", "blue"): 33, ("hamster", "red"): 42, ("hamster", "green"): 42, ("hamster", "blue"): 42}
 # Customer types that walk in by week (the western and the agent only when a week names them).
 TYPE_WEEK = {"man": 1, "woman": 1, "girl": 7, "businessman": 11, "granny": 20, "dude": 37}
 # Extras by the week their station or stock exists: bowls 5, the vet 6 (bought), gravel 20, accessories 23.
@@ -58,6 +46,18 @@ def read_table(name):
             if line.strip() and not line.startswith("#"):
                 rows.append([cell.strip() for cell in line.split("|")])
     return rows
+
+
+def read_kinds():
+    """story/kinds.txt: what one pet of a kind sells for, and the week its wish may first come up."""
+    price, first_week = {}, {}
+    for species, colour, list_price, week in read_table("kinds.txt"):
+        price.setdefault(species, {})[colour] = int(list_price)
+        first_week[(species, colour)] = int(week)
+    return price, first_week
+
+
+PRICE, KIND_WEEK = read_kinds()
 
 
 def week_texts():

@@ -2,6 +2,8 @@
 // committed data and a fixed world seed. It acts only through the play window's mouse calls,
 // one action every 20 ticks (0.4 s), and keeps a row of figures and faults for each week.
 #pragma once
+#include "game/core/story_weeks.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -12,7 +14,7 @@ class TGame;
 
 struct AutopilotOptions {
     int first = 1;  // story weeks first..last
-    int last = 52;
+    int last = kWeekCount;
     bool reload = false;  // each week opens in a new world from the saved files
     int challenge = 0;    // 1..3 plays that challenge level instead of story weeks
     uint32_t seed = 7;

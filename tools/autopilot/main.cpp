@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
         } else if (!std::strcmp(argv[i], "--closing-limit") && i + 1 < argc) {
             if (!ReadInt(argv[++i], 0, 3600, options.closingSeconds))
                 return Usage();
-        } else if (numbers < 2 && ReadInt(argv[i], 1, 52, numbers == 0 ? options.first : options.last)) {
+        } else if (numbers < 2 && ReadInt(argv[i], 1, kWeekCount, numbers == 0 ? options.first : options.last)) {
             ++numbers;
         } else {
             return Usage();

@@ -12,7 +12,7 @@ run=build/release/autopilot_run
 play() { bash tools/autopilot/play.sh "$run" "$@"; }
 if [ $# -eq 0 ]; then
     status=0
-    play 1 52 || status=1
+    play || status=1  # every story week
     for level in 1 2 3; do
         play --challenge "$level" || status=1
     done

@@ -20,6 +20,8 @@ import tempfile
 import time
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", ".."))
+sys.path.insert(0, os.path.join(ROOT, "tools", "assets"))
+from twassets.help_pages import HELP_PAGES  # noqa: E402
 
 # Main menu points (800 x 600): Story, Challenge, High Scores, Help, Change Player.
 STORY, CHALLENGE, SCORES, HELP, PLAYERS = (102, 221), (102, 276), (102, 331), (116, 383), (704, 46)
@@ -37,7 +39,7 @@ def quit_steps():
 
 
 def menu_run():
-    """The title, Change Player with two players, empty High Scores, the four help pages and the
+    """The title, Change Player with two players, empty High Scores, the help pages and the
     credits, the challenge chooser and a challenge day's HUD."""
     steps = [("wait", 3500), ("capture", "title")]
     steps += [("click",) + PLAYERS, ("wait", 1500)] + new_player("Ann") + new_player("Bob")
@@ -47,7 +49,7 @@ def menu_run():
     steps += [("click",) + SCORES, ("wait", 2000), ("move", 700, 300), ("wait", 300), ("capture", "scores_empty"),
               ("click", 105, 563), ("wait", 3000)]
     steps += [("click",) + HELP, ("wait", 1500)]
-    for page in range(1, 5):
+    for page in range(1, len(HELP_PAGES) + 1):
         steps += [("move", 700, 560), ("wait", 300), ("capture", "help%d" % page), ("click", 585, 403), ("wait", 400)]
     # The help's Credits, scrolled a while past their pause, then Close back to the help.
     steps += [("click", 215, 463), ("wait", 6000), ("move", 700, 300), ("wait", 300), ("capture", "credits"),

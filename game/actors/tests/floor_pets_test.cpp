@@ -7,7 +7,9 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <map>
 #include <new>
+#include <string>
 
 namespace {
 
@@ -368,6 +370,35 @@ TEST_F(FloorPetsTest, TheCleanbotsHomeIsInsideThePicture) {
     EXPECT_LE(at.x + kHalfWidth, 1024.0f);
     EXPECT_GE(at.y - kHeight, 0.0f);
     EXPECT_LE(at.y + kHeight, 600.0f);
+}
+
+// Each facing shows the cleanbot's picture of its own name, the right-hand ones mirrored.
+TEST_F(FloorPetsTest, TheCleanbotShowsEachFacingsPicture) {
+    const char* const kNames[] = {"ll", "lf", "ul", "ub"};
+    std::map<const TTexture*, std::string> names;
+    for (const char* name : kNames) {
+        CopyAsset(std::string("cleanbot/bot_") + name + ".png");
+        const TString asset = TString::Format("cleanbot/bot_%s", name);
+        const std::shared_ptr<TTexture> picture = TTexture::Get(asset);
+        ASSERT_TRUE(picture) << name;
+        mWorld->GetAssets().AddAsset(asset, picture);
+        names[picture.get()] = name;
+    }
+    FRCleanBot& bot = mWorld->mCleanBot;
+    bot = FRCleanBot(&mWorld->mFloor, mWorld.get(), 3.0f);
+    EXPECT_EQ(names[bot.GetSprite()->GetTexture().get()], "lf") << "at rest";
+    const struct {
+        int facing;
+        const char* picture;
+        bool mirrored;
+    } cases[] = {{0, "ll", true},  {1, "lf", false}, {2, "ll", false},
+                 {3, "ul", false}, {4, "ub", false}, {5, "ul", true}};
+    for (const auto& c : cases) {
+        bot.GetWalker().mFacing = c.facing;
+        bot.UpdateFacingImage();
+        EXPECT_EQ(names[bot.GetSprite()->GetTexture().get()], c.picture) << "facing " << c.facing;
+        EXPECT_EQ((bot.GetSprite()->mParams.mFlags & kDrawMirrorX) != 0, c.mirrored) << "facing " << c.facing;
+    }
 }
 
 TEST_F(FloorPetsTest, TheCleanbotScrubsTheNearestMessAwayAndDrivesHome) {

@@ -18,7 +18,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -140,6 +143,38 @@ TEST_F(PetTest, EveryKindSellsAtItsListedPrice) {
             EXPECT_EQ(sold.GetPrice(), kListed[Number(species)][Number(colour)])
                 << "species " << Number(species) << " colour " << Number(colour);
         }
+}
+
+// The story's generator fills each week with customers until their wishes' list prices reach the
+// week's goal, from its table of the kinds a customer may wish for: that table holds every kind
+// the game builds, each once and at the price a sale of it brings.
+TEST(PetTables, TheStorysKindsAreTheBuiltKindsAtTheirListPrices) {
+    std::ifstream file(std::string(TW_SOURCE_DIR) + "/tools/assets/story/kinds.txt");
+    ASSERT_TRUE(file.is_open());
+    std::set<std::pair<PetSpecies, PetColour>> listed;
+    std::string line;
+    while (std::getline(file, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::vector<std::string> cells;
+        std::istringstream row(line);
+        for (std::string cell; std::getline(row, cell, '|');) {
+            const size_t first = cell.find_first_not_of(' '), last = cell.find_last_not_of(' ');
+            cells.push_back(first == std::string::npos ? "" : cell.substr(first, last - first + 1));
+        }
+        ASSERT_EQ(cells.size(), 4u) << line;
+        const PetSpecies species = ShopWorld::SpeciesFromName(TString(cells[0].c_str()));
+        const PetColour colour = ShopWorld::ColourFromName(TString(cells[1].c_str()));
+        EXPECT_TRUE(IsPetKindBuilt(species, colour)) << line;
+        EXPECT_EQ(cells[2], std::to_string(PetPrice(species, colour))) << line;
+        EXPECT_TRUE(listed.insert({species, colour}).second) << line << ": listed twice";
+    }
+    for (PetSpecies species : kPetSpecies)
+        for (PetColour colour : kPetColours)
+            if (IsPetKindBuilt(species, colour)) {
+                EXPECT_TRUE(listed.count({species, colour}))
+                    << ShopWorld::SpeciesName(species).CStr() << " of colour " << Number(colour) << " is not listed";
+            }
 }
 
 TEST_F(PetTest, OnlyKindsWithPicturesAreBuilt) {

@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <queue>
 #include <set>
@@ -741,4 +742,44 @@ AssetReport CheckAssets(const std::vector<AssetEntry>& entries) {
         if (!IsLiteralLabel(label) && !shows(label))
             report.problems.push_back({user, "uses the label \"" + label + "\", which strings.xml lacks"});
     return report;
+}
+
+std::vector<std::string> UnlistedAssetFiles(const std::vector<AssetEntry>& entries, const std::string& root) {
+    auto lower = [](std::string name) {
+        for (char& c : name)
+            c = char(std::tolower(static_cast<unsigned char>(c)));
+        return name;
+    };
+    std::set<std::string> listed;
+    for (const AssetEntry& entry : entries) {
+        if (entry.kind == "label")
+            continue;
+        const bool animation = entry.kind == "anim";
+        const std::string file = ResolveAssetName(entry.name, animation);
+        if (file.empty())
+            continue;
+        listed.insert(lower(file));
+        if (!animation)
+            continue;
+        std::shared_ptr<TAnimatedTexture> anim = TAnimatedTexture::Get(TString(entry.name.c_str()));
+        if (!anim)
+            continue;
+        const TAnimationRecord* record = anim->GetRecord();
+        for (const TString* part : {&record->mImageName, &record->mMaskName})
+            if (!part->IsEmpty())
+                listed.insert(lower(std::string((record->mFolder + *part).CStr())));
+    }
+    std::vector<std::string> unlisted;
+    const std::filesystem::path folder(root);
+    std::error_code error;
+    for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
+         !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
+        if (!it->is_regular_file())
+            continue;
+        const std::string name = std::filesystem::relative(it->path(), folder).generic_string();
+        if (!listed.count(lower(name)))
+            unlisted.push_back(name);
+    }
+    std::sort(unlisted.begin(), unlisted.end());
+    return unlisted;
 }

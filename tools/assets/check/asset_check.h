@@ -36,3 +36,9 @@ std::string ResolveAssetName(const std::string& name, bool animation);
 // Checks every entry against the asset tree the file system currently serves. The display, the
 // asset manager and the folder map are the caller's to set up.
 AssetReport CheckAssets(const std::vector<AssetEntry>& entries);
+
+// The files under the folder `root` (names relative to it, sorted) that no entry stands for:
+// neither an entry's own file nor the sheet or mask of an entry's animation. Such a file is never
+// checked, and nothing says the game needs it: a page a generator draws that the inventory leaves
+// out. Names are found as CheckAssets finds them, in the tree the file system serves.
+std::vector<std::string> UnlistedAssetFiles(const std::vector<AssetEntry>& entries, const std::string& root);

@@ -6,6 +6,8 @@
 # power-of-two square), mask=NAME (alpha from that picture's red channel), size=WxH (exact), loop
 # (a sound played looped).
 
+from twassets.help_pages import help_picture_names
+
 SEASON_NAMES = ["spring", "summer", "fall", "winter"]
 FACINGS = ["ll", "lf", "ul", "ub"]
 
@@ -142,8 +144,8 @@ def _images():
     for direction in ["left", "right", "up", "down"]:
         for state in ["normal", "hilite", "pressed"]:
             add("screens/arrow_%s_%s.png" % (direction, state))
-    for page in range(1, 5):
-        add("screens/help%d.png" % page)
+    for name in help_picture_names():
+        add(name + ".png")
     add("comics/comic_back.png", size="800x600")
     for comic, panels in [("intro", 4), ("summer", 3), ("fall", 3), ("winter", 3), ("finale", 3)]:
         for panel in range(1, panels + 1):

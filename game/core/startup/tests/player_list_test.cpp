@@ -25,6 +25,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -238,26 +239,38 @@ TEST_F(PlayerListTest, HelpShowsBackAndNextOnlyWhereTheyTurnAPage) {
             TWindow* window = InTopModal(name);
             return window && CastToButton(window) && (window->GetFlags() & kWindowVisible) != 0;
         };
-        const auto page = [application]() {
+        // The pages are the data's "help1", "help2", ... texts.
+        TStringTable* strings = application->GetStringTable();
+        int pages = 0;
+        while (strings->HasLabel(TString::Format("help%d", pages + 1)))
+            ++pages;
+        ASSERT_GE(pages, 2);
+        const auto page = [strings, pages]() {
             auto* text = dynamic_cast<TText*>(InTopModal("helptext"));
             const std::string shownText = text && text->GetBlock() ? text->GetBlock()->GetText().CStr() : "";
-            for (int n = 1; n <= 4; ++n)
-                if (shownText == application->GetStringTable()->GetString(TString::Format("help%d", n)).CStr())
+            for (int n = 1; n <= pages; ++n)
+                if (shownText == strings->GetString(TString::Format("help%d", n)).CStr())
                     return n;
             return 0;
         };
-        const struct {
+        // Back on the first page, Next to the last and once more, then Back to the first.
+        struct Step {
             const int* click;  // nullptr: as the help opens
             int page;
-        } steps[] = {{nullptr, 1}, {kHelpBack, 1}, {kHelpNext, 2}, {kHelpNext, 3}, {kHelpNext, 4},
-                     {kHelpNext, 4}, {kHelpBack, 3}, {kHelpBack, 2}, {kHelpBack, 1}};
-        for (const auto& step : steps) {
+        };
+        std::vector<Step> steps = {{nullptr, 1}, {kHelpBack, 1}};
+        for (int n = 2; n <= pages; ++n)
+            steps.push_back({kHelpNext, n});
+        steps.push_back({kHelpNext, pages});
+        for (int n = pages - 1; n >= 1; --n)
+            steps.push_back({kHelpBack, n});
+        for (const Step& step : steps) {
             if (step.click)
                 Click(step.click);
             const std::string where = "page " + std::to_string(step.page);
             EXPECT_EQ(page(), step.page) << where;
             EXPECT_EQ(shown("helpback"), step.page > 1) << where << ": Back";
-            EXPECT_EQ(shown("helpnext"), step.page < 4) << where << ": Next";
+            EXPECT_EQ(shown("helpnext"), step.page < pages) << where << ": Next";
         }
         EXPECT_TRUE(InTopModal("helpboard") && (InTopModal("helpboard")->GetFlags() & kWindowVisible))
             << "the board stays";

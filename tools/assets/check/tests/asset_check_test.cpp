@@ -394,6 +394,24 @@ TEST_F(AssetCheckTest, MissingFilesAndLabelsAreCountedNotFailed) {
     EXPECT_EQ(report.problems[0].name, "doors/door.anm");
 }
 
+// A file that no entry stands for is named: a drawn page the inventory left out, an old sheet. An
+// entry's file, found with or without its extension, and its animation's sheet are listed.
+TEST_F(AssetCheckTest, FilesNoEntryStandsForAreNamed) {
+    WriteAsset("screens/help1.png", Png(4, 4));
+    WriteAsset("screens/help2.png", Png(4, 4));
+    WriteAsset("doors/door.anm", Anm(2));
+    WriteAsset("doors/sheet.png", Png(16, 8));
+    WriteAsset("doors/old_sheet.png", Png(16, 8));
+    WriteAsset("scripts/help.lua", Bytes("page = 1\n"));
+    std::vector<AssetProblem> problems;
+    const std::vector<AssetEntry> entries = ParseAssetManifest(
+        "image screens/help1.png\nimage screens/help3.png\nanim doors/door\nscript scripts/help\nlabel help2\n",
+        &problems);
+    ASSERT_TRUE(problems.empty());
+    EXPECT_EQ(UnlistedAssetFiles(entries, mRoot + "/assets"),
+              (std::vector<std::string>{"doors/old_sheet.png", "screens/help2.png"}));
+}
+
 // Names are completed as the engine completes them: ".xml" before ".anm" before ".png".
 TEST_F(AssetCheckTest, NamesResolveInTheEngineOrder) {
     WriteAsset("a/pic.png", Png(4, 4));
@@ -437,24 +455,25 @@ TEST_F(GameAssetsTest, EveryPresentFileLoadsWithinItsLimits) {
     std::printf("missing names listed in %s\n", TW_ASSET_MISSING_LIST);
 }
 
-// A screen script the inventory leaves out would never be checked: each one must be listed.
-TEST_F(GameAssetsTest, EveryScreenScriptIsInTheManifest) {
+// A file the inventory leaves out would never be checked, nor known to be needed (a fifth help
+// page drawn but not listed): every file of the tree is listed, but for the few the game never
+// opens.
+TEST_F(GameAssetsTest, EveryFileIsInTheManifest) {
     std::vector<AssetProblem> problems;
     const std::vector<AssetEntry> entries =
         ParseAssetManifest(ReadAll(TW_SOURCE_DIR "/tools/assets/manifest.txt"), &problems);
-    std::set<std::string> listed;
-    for (const AssetEntry& entry : entries)
-        if (entry.kind == "script")
-            listed.insert(entry.name);
-    int scripts = 0;
-    for (const fs::directory_entry& entry : fs::directory_iterator(TW_SOURCE_DIR "/assets/scripts")) {
-        if (entry.path().extension() != ".lua")
-            continue;
-        ++scripts;
-        const std::string name = "scripts/" + entry.path().filename().string();
-        EXPECT_TRUE(listed.count(name)) << name << " is missing from tools/assets/twassets/inventory.py";
-    }
-    EXPECT_GT(scripts, 20);
+    ASSERT_TRUE(problems.empty());
+    // The folder's description, the art's licences, and the cross-sell screen with its pictures,
+    // opened only beside an "xsell/xsell.xml" that the data does not hold.
+    const auto unopened = [](const std::string& name) {
+        for (const char* folder : {"licenses/", "xsell/", "images/ui/"})
+            if (name.rfind(folder, 0) == 0)
+                return true;
+        return name == "README.md";
+    };
+    for (const std::string& name : UnlistedAssetFiles(entries, TW_SOURCE_DIR "/assets"))
+        if (!unopened(name))
+            ADD_FAILURE() << name << " is missing from tools/assets/twassets/inventory.py";
 }
 
 // Rules of the whole tree: lower-case names (lookups lower-case them, so "X.png" is never found on
