@@ -251,7 +251,7 @@ TEST_F(HudTest, TheTextTexturesAreRenderedAgainAfterADeviceLoss) {
     ShopWorld& w = StoryWeek(1);
     ASSERT_NE(w.GetNewLabelTexture(), nullptr);
     const TTexture* before = w.GetNewLabelTexture().get();
-    EXPECT_TRUE(w.mTextureRefresh.IsReady(0));
+    EXPECT_TRUE(w.mTextureRefresh.IsReady(TaskKind::kDue));
     EXPECT_TRUE(w.mTextureRefresh.Run()) << "the task stays registered";
     EXPECT_NE(w.GetNewLabelTexture().get(), before);
 }
