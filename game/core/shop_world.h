@@ -289,6 +289,8 @@ public:
     void StartDay();
     void PrepareWeek();
     void ChooseStorePet(StorePetKind choice);
+    // The store-pet choice that sets a challenge level up (the adoption screen's panel for it).
+    static StorePetKind StorePetOfLevel(ChallengeLevel level);
     void EndDay(bool forced);
     bool IsDayFinished() const;
     int GetDayGoal() const;
@@ -554,7 +556,7 @@ public:
     Season mChallengeSeason = Season::kSpring;
     int mChallengeExpertGoal = 1500;
     int mChallengeDayGoal = 500;
-    int mChallengeLevel = 0;
+    ChallengeLevel mChallengeLevel = ChallengeLevel::kNone;
     float mCustomerSpeed = 1.0f;
     float mSpawnIntervalFloor = 0.7f;
     int mSpawnBonus = 0;
@@ -776,8 +778,8 @@ private:
     void LoadOverlays();
     void FillDrawList();
     void StoryWeekGifts();
-    void ChallengeLevelFittings(int level);
-    void ChallengeStock(int level);
+    void ChallengeLevelFittings(ChallengeLevel level);
+    void ChallengeStock(ChallengeLevel level);
     void TickSimulation();
     void TickEndCountdown();
     void TickDoor();

@@ -190,7 +190,7 @@ void ShopWorld::ResetClockAndGenerators() {
     mSaleComboWindow = 8;
     mGoalBannerShown = mExpertBannerShown = false;
     mGoalBannerLevel = 1.0f;
-    mChallengeLevel = 0;
+    mChallengeLevel = ChallengeLevel::kNone;
     mCustomerSpeed = 1.0f;
     mSpawnIntervalFloor = 0.7f;
     mSpawnBonus = 0;

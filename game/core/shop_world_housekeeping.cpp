@@ -362,9 +362,9 @@ uint64_t ShopWorld::StateDigest() const {
                     mEscapeTimer, mBobPhase, mBlink})
         d.Add(f);
     for (int v : {mSpawnCount, mNextOfferCash, Number(mChallengeSeason), mDayEarnings, mWalkOuts, mDoorCounter,
-                  mDoorAnimFrame, mDoghouseFrame, mDoghouseStep, mPasserbyCountdown, mPlayState, mChallengeLevel,
-                  mSpawnBonus, int(mAntagonistPresent), int(mCelebrityPresent), int(mCustomers.size()),
-                  int(mMesses.size()), int(mEvents.size()), Number(mStorePet.GetPetKind())})
+                  mDoorAnimFrame, mDoghouseFrame, mDoghouseStep, mPasserbyCountdown, mPlayState,
+                  Number(mChallengeLevel), mSpawnBonus, int(mAntagonistPresent), int(mCelebrityPresent),
+                  int(mCustomers.size()), int(mMesses.size()), int(mEvents.size()), Number(mStorePet.GetPetKind())})
         d.Add(v);
     d.Add(mTicks);
     for (NewItemFlag flag : mNewItemFlags)
