@@ -46,6 +46,7 @@
 #include "game/core/effect_pool.h"
 #include "game/core/floor_overlays.h"
 #include "game/core/game_mode.h"
+#include "game/core/goal_banner.h"
 #include "game/core/hud_block.h"
 #include "game/core/pet_name_list.h"
 #include "game/core/player_file.h"
@@ -657,7 +658,7 @@ public:
     std::shared_ptr<TTexture> mGoalBannerTexture;
     std::shared_ptr<TTexture> mExpertBannerTexture;
     std::shared_ptr<TTexture> mNewLabelTexture;
-    int mActiveBanner = 0;  // 0 none, 1 goal, 2 expert
+    GoalBanner mActiveBanner = GoalBanner::kNone;
     bool mMouseButtonDown = false;
     Tutorial mTutorial;
     FRActor* mTutorialTarget = nullptr;

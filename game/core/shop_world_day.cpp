@@ -180,7 +180,7 @@ void ShopWorld::StartDay() {
     // No species was sold yet today: the day's first sale never continues yesterday's combo.
     mSaleComboValue = std::nullopt;
     mBestComboToday = 0;
-    mActiveBanner = 0;
+    mActiveBanner = GoalBanner::kNone;
     for (int banner = 0; banner < 2; ++banner) {
         mBannerTimings[banner * 3 + 0] = 0.6f;
         mBannerTimings[banner * 3 + 1] = 0.5f;
