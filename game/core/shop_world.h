@@ -47,6 +47,7 @@
 #include "game/core/floor_overlays.h"
 #include "game/core/game_mode.h"
 #include "game/core/goal_banner.h"
+#include "game/core/tutorial_result.h"
 #include "game/core/hud_block.h"
 #include "game/core/pet_name_list.h"
 #include "game/core/player_file.h"
@@ -625,7 +626,7 @@ public:
     int mDoorAnimFrame = 0;
     int mDoorCounter = 0;
     bool mCloseShopping = false;
-    int mTutorialResult = -1;
+    TutorialResult mTutorialResult = TutorialResult::kNone;
     std::shared_ptr<TTexture> mDecals[8];
     std::shared_ptr<TLuaParticleSystem> mLeaves[2];
     TVec2 mLeafPositions[2] = {TVec2(840.0f, 0.0f), TVec2(220.0f, 0.0f)};

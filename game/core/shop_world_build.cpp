@@ -75,7 +75,7 @@ void ShopWorld::Build() {
     LoadSounds();
     SetMusic(nullptr);
     mCloseShopping = false;
-    mTutorialResult = -1;
+    mTutorialResult = TutorialResult::kNone;
     std::fill(std::begin(mNewItemFlags), std::end(mNewItemFlags), NewItemFlag::kNotHeld);
     mNewItemShowing = kNoNewItem;
     ResetClockAndGenerators();

@@ -87,7 +87,7 @@ void ShopWorld::StartDay() {
             flag = NewItemFlag::kHeld;
 
     mTicks = 0;
-    mTutorialResult = -1;
+    mTutorialResult = TutorialResult::kNone;
     PickAt(false);
     ScrollViewTo(TVec2(600.0f, 300.0f));
     mScrolling = false;
@@ -405,7 +405,7 @@ void ShopWorld::ChallengeStock(ChallengeLevel level) {
 void ShopWorld::EndDay(bool forced) {
     if (IsTutorialRunning()) {
         StopTutorial(forced);
-        mTutorialResult = 1;
+        mTutorialResult = TutorialResult::kSkipped;
     }
     RemoveCustomers(true);
     RemoveAntagonist();

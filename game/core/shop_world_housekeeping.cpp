@@ -292,8 +292,8 @@ bool ShopWorld::IsTutorialRunning() const { return mTutorial.IsRunning(); }
 
 void ShopWorld::StopTutorial(bool done) {
     mTutorial.Finish(done);
-    if (done && mTutorialResult == -1)
-        mTutorialResult = 0;
+    if (done && mTutorialResult == TutorialResult::kNone)
+        mTutorialResult = TutorialResult::kCompleted;
     ClearTutorialTarget();
     ClearTutorialControl();
     mTutorialTarget = nullptr;

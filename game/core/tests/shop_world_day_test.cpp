@@ -57,7 +57,7 @@ TEST_F(DayTest, StoryStartsAtWeekZeroWithTheSmallShop) {
     EXPECT_FLOAT_EQ(w.mShiftTimeLeft, 0.0f);
     EXPECT_TRUE(w.IsDayFinished()) << "week 0 goes straight to its result";
     EXPECT_EQ(w.mStorePet.GetPetKind(), StorePetKind::kNone);
-    EXPECT_EQ(w.mTutorialResult, -1);
+    EXPECT_EQ(w.mTutorialResult, TutorialResult::kNone);
     EXPECT_EQ(w.mNewItemShowing, kNoNewItem);
     EXPECT_EQ(w.mChallengeDayGoal, 500);
     EXPECT_EQ(w.mChallengeExpertGoal, 1500);
