@@ -375,6 +375,8 @@ public:
     bool SetCurrentEscapedPet(int slot);
     void SetCurrentEscapedPet(FREscapedPet* pet);
     FREscapedPet* GetCurrentEscapedPet();
+    // Whether the player carries a loose pet (mCurrentEscapee names a slot).
+    bool IsEscapeeCarried() const { return mCurrentEscapee >= 0 && mCurrentEscapee < kEscapeSlotCount; }
 
     // Music, leaves and sounds.
     void PlaySeasonMusic();
@@ -582,8 +584,9 @@ public:
     float mEscapeTimer = 0;
     float mEscapeDelayMin = -1;
     float mEscapeDelayRange = -1;
-    FREscapedPet mEscapedPets[4];  // each slot's active and carried flags are its pet's
-    int mCurrentEscapee = -1;
+    static constexpr int kEscapeSlotCount = 4;
+    FREscapedPet mEscapedPets[kEscapeSlotCount];  // each slot's active and carried flags are its pet's
+    int mCurrentEscapee = -1;                     // the carried loose pet's slot, -1 none
     FRTool mTools[kToolSlotCount];
     FRActor* mDragged = nullptr;
     bool mMopInHand = false;

@@ -109,7 +109,7 @@ void ShopWorld::Build() {
     mCelebrity = FRCelebrity(&mFloor, this, 1.0f);
     mCelebrity.ReleaseCell();
     mCelebrityPresent = false;
-    for (int slot = 0; slot < 4; ++slot) {
+    for (int slot = 0; slot < kEscapeSlotCount; ++slot) {
         mEscapedPets[slot] = FREscapedPet(&mFloor, this, 1.0f);
         ReturnEscapedPets(slot, false);
     }

@@ -118,7 +118,7 @@ void ShopWorld::RemoveCelebrity() {
 }
 
 void ShopWorld::ReturnEscapedPets(int slot, bool all) {
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kEscapeSlotCount; ++i) {
         if (!all && i != slot)
             continue;
         FREscapedPet& escapee = mEscapedPets[i];
@@ -134,10 +134,10 @@ void ShopWorld::ReturnEscapedPets(int slot, bool all) {
 }
 
 FREscapedPet* ShopWorld::FindEscapedPet(int start) {
-    if (start < 0 || start > 3)
+    if (start < 0 || start >= kEscapeSlotCount)
         return nullptr;
-    for (int n = 0; n < 4; ++n) {
-        const int slot = (start + n) % 4;
+    for (int n = 0; n < kEscapeSlotCount; ++n) {
+        const int slot = (start + n) % kEscapeSlotCount;
         if (mEscapedPets[slot].IsActive())
             return &mEscapedPets[slot];
     }
@@ -145,7 +145,7 @@ FREscapedPet* ShopWorld::FindEscapedPet(int start) {
 }
 
 bool ShopWorld::SetCurrentEscapedPet(int slot) {
-    if (slot < 0 || slot > 3) {
+    if (slot < 0 || slot >= kEscapeSlotCount) {
         LogPrintf("ShopWorld::SetCurrentEscapedPet: no slot %d", slot);
         return false;
     }

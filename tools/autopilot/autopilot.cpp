@@ -193,7 +193,7 @@ WeekRow PlayDay(TGame& game, int number, bool challenge) {
 
     int tutorialTicks = 0, closedTicks = 0, ticks = 0;
     bool tutorialWas = false, stop = false;
-    bool escapedWas[4] = {};
+    bool escapedWas[ShopWorld::kEscapeSlotCount] = {};
     std::set<const FRMess*> messesSeen;
     std::map<const FRCustomer*, int> waits;
     std::set<const FRCustomer*> unservable;
@@ -228,7 +228,7 @@ WeekRow PlayDay(TGame& game, int number, bool challenge) {
                 ++row.messes;
         }
         messesSeen = std::move(now);
-        for (int slot = 0; slot < 4; ++slot) {
+        for (int slot = 0; slot < ShopWorld::kEscapeSlotCount; ++slot) {
             const bool active = world.mEscapedPets[slot].IsActive();
             if (active && !escapedWas[slot])
                 ++row.escapes;
