@@ -7,15 +7,13 @@
 class TAnimatedSprite;
 class TAnimatedTexture;
 
-constexpr int kWalkLl = 0;
-constexpr int kWalkLf = 1;
-constexpr int kWalkUl = 2;
-constexpr int kWalkUb = 3;
+// A walk picture; each walker keeps its four in arrays indexed by it, hence a plain enum.
+enum WalkPicture { kWalkLl, kWalkLf, kWalkUl, kWalkUb };
 // The four pictures' name endings, by kWalkLl .. kWalkUb.
 inline constexpr const char* kFacingSuffixes[4] = {"ll", "lf", "ul", "ub"};
 
 struct FacingImage {
-    int picture;    // kWalkLl .. kWalkUb
+    WalkPicture picture;
     bool mirrored;  // the sprite's horizontal flip
 };
 

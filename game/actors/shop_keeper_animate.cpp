@@ -24,7 +24,7 @@ KeeperPose FRShopKeeper::PoseOf(Facing facing, int handCount) const {
     const FacingImage image = FacingImageOf(facing);
     // The offsets are stored for the unmirrored pictures, one hand's and two hands' by picture; a
     // mirrored facing takes them with x negated, first and second swapped.
-    const int p = image.picture;
+    const WalkPicture p = image.picture;
     const TVec2 one = mCarry1Offsets[p], first = mCarry2Offsets[2 * p], second = mCarry2Offsets[2 * p + 1];
     if (!image.mirrored)
         return {p, false, handCount == 1 ? one : first, second};

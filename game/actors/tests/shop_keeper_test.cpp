@@ -258,7 +258,7 @@ TEST_F(KeeperTest, EndOfDayCheerHoldsTheApexWithSparklesOnce) {
 TEST_F(KeeperTest, FacingTableGivesSpriteMirrorAndHands) {
     struct Case {
         Facing facing;
-        int sprite;
+        WalkPicture sprite;
         bool mirrored;
         TVec2 one, first, second;
     };
