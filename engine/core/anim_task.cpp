@@ -20,8 +20,8 @@ TAnimTask::TAnimTask(TClock* clock) : mClock(clock) { mDueTime = Now(); }
 
 int TAnimTask::Now() const { return static_cast<int>(mClock ? mClock->GetTime() : GetApplicationTime()); }
 
-bool TAnimTask::IsReady(int kind) {
-    if (kind == 1)
+bool TAnimTask::IsReady(TaskKind kind) {
+    if (kind == TaskKind::kDraw)
         return mDone;
     return mDueTime != kNotScheduled && Elapsed(Now(), mDueTime) >= 0;
 }

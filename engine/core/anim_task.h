@@ -8,7 +8,7 @@ class TAnimTask : public TTask {
 public:
     explicit TAnimTask(TClock* clock = nullptr);  // due at once
 
-    bool IsReady(int kind) override;  // kind 1: the done flag; others: due
+    bool IsReady(TaskKind kind) override;  // kDraw: the done flag; kDue: due
     bool Run() override;
     virtual bool Animate() = 0;  // one step; true continues
 

@@ -145,7 +145,7 @@ void TPlatformShell::GetNextEvent(TEvent* out) {
             KeepFullScreenInFront();
         if (mSoundManager)
             mSoundManager->ProcessNotifications();
-        mTasks.Run(0);
+        mTasks.Run(TaskKind::kDue);
         MakeEvent(out, kEventIdle, 0, 0, 0, 0);
         mWindow->WaitForMessage(1);
         return;

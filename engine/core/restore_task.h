@@ -13,7 +13,7 @@ public:
     TRestoreTask(const TRestoreTask&) = delete;
     TRestoreTask& operator=(const TRestoreTask&) = delete;
 
-    bool IsReady(int) override { return true; }
+    bool IsReady(TaskKind) override { return true; }
     bool Run() override;
 
 private:

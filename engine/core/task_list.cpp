@@ -46,7 +46,7 @@ void TTaskList::Clear() {
     mPendingDeletions.clear();
 }
 
-void TTaskList::Run(int kind) {
+void TTaskList::Run(TaskKind kind) {
     mRunning = true;
     // The successor is taken before a task runs, so tasks appended meanwhile are reached.
     for (auto it = mTasks.begin(); it != mTasks.end();) {

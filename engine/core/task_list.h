@@ -1,9 +1,9 @@
 // An owning list of tasks run in passes. Tasks may add, remove or clear tasks (themselves
 // included) while a pass runs: removals and deletions then wait until the pass ends.
 #pragma once
-#include <list>
+#include "engine/core/task.h"
 
-class TTask;
+#include <list>
 
 class TTaskList {
 public:
@@ -15,7 +15,7 @@ public:
     void Add(TTask* task);     // the list owns it from now on
     bool Remove(TTask* task);  // hands it back without deleting it
     void Clear();              // deletes every task
-    void Run(int kind);
+    void Run(TaskKind kind);
     bool IsEmpty() const { return mTasks.empty(); }
     int Count() const { return static_cast<int>(mTasks.size()); }
 

@@ -161,7 +161,7 @@ int TDisplayHost::CountAssets() {
 
 void TDisplayHost::RunRestoreTasks() {
     if (TApplication* application = TApplication::Get())
-        application->GetRestoreTaskList()->Run(0);
+        application->GetRestoreTaskList()->Run(TaskKind::kDue);
 }
 
 bool TDisplayHost::HasWindowManager() {

@@ -30,7 +30,7 @@ public:
 
     void AddTask(TTask* task) { mTasks->Add(task); }
     void ClearTasks() { mTasks->Clear(); }
-    void RunTasks(int kind) { mTasks->Run(kind); }
+    void RunTasks(TaskKind kind) { mTasks->Run(kind); }
     TClock* GetClock() { return &mClock; }
     void SetFocusWindow(TWindow* window);
     TWindow* GetFocusWindow() const { return mFocusWindow; }

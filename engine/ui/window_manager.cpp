@@ -162,7 +162,7 @@ void TWindowManager::HandleEvent(const TEvent* event) {
     TEvent copy = *event;
     switch (event->code) {
     case kEventIdle:
-        top->RunTasks(0);
+        top->RunTasks(TaskKind::kDue);
         ProcessMessages();
         Draw();
         ProcessMessages();
@@ -260,8 +260,8 @@ void TWindowManager::Draw() {
     if (mModalStack.empty())
         return;
     if (application)
-        application->GetTaskList()->Run(1);
-    GetTopModal()->RunTasks(1);
+        application->GetTaskList()->Run(TaskKind::kDraw);
+    GetTopModal()->RunTasks(TaskKind::kDraw);
     mRedrawNeeded = false;
     TRenderFacade* facade = TRenderFacade::Get();
     if (!facade->BeginDraw(true))

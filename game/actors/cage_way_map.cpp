@@ -2,6 +2,7 @@
 #include "game/actors/cage_way_map.h"
 #include "engine/core/file.h"
 #include "engine/core/log.h"
+#include "game/actors/floor_walker.h"
 #include "platform/random/crt_random.h"
 
 #include <cctype>
@@ -246,21 +247,7 @@ TVec2 CageWalker::GetPosition() const {
     return point;
 }
 
-int CageWalker::GetFacing() const {
-    const float dx = mDelta.x, dy = mDelta.y;
-    if (dy >= 0) {
-        if (dx < -dy / 2)
-            return 2;
-        if (dx > dy / 2)
-            return 0;
-        return 1;
-    }
-    if (dx < dy / 2)
-        return 3;
-    if (dx > -dy / 2)
-        return 5;
-    return 4;
-}
+Facing CageWalker::GetFacing() const { return FacingOf(mDelta); }
 
 void PerchLine::Set(float x0, float y0, float x1, float y1) {
     mLeft = x0;

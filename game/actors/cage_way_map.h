@@ -3,6 +3,7 @@
 #pragma once
 #include "engine/core/string.h"
 #include "engine/core/vec.h"
+#include "game/actors/facing_table.h"
 
 #include <cstddef>
 #include <string>
@@ -73,7 +74,7 @@ public:
     bool IsDone() const { return mDuration <= mElapsed; }
     float GetProgress() const { return mDuration == 0 ? 0.0f : mElapsed / mDuration; }
     TVec2 GetPosition() const;
-    int GetFacing() const;
+    Facing GetFacing() const;
     int GetCurrent() const { return mCurrent; }
     int GetTarget() const { return mTarget; }
     bool IsHopping() const { return mHop; }

@@ -213,7 +213,7 @@ bool FRCustomer::IsWishAvailable() const {
             return true;
     if (MatchesWish(w.mVetStation.GetPatient()))
         return true;
-    for (int slot = 0; slot < 4; ++slot)
+    for (int slot = 0; slot < ShopWorld::kEscapeSlotCount; ++slot)
         if (w.mEscapedPets[slot].IsActive() && MatchesWish(w.mEscapedPets[slot].GetPet()))
             return true;
     return false;

@@ -112,7 +112,7 @@ public:
     const std::shared_ptr<TAnimatedTexture>& GetWalkAnim(int picture) const { return mWalkAnims[picture & 3]; }
     const std::shared_ptr<TAnimatedTexture>& GetCarryAnimUl() const { return mCarryUl; }
     const std::shared_ptr<TAnimatedTexture>& GetCarryAnimLl() const { return mCarryLl; }
-    TVec2 GetBoxPosition(int facing) const { return mBoxPositions[facing < 0 || facing > 5 ? 0 : facing]; }
+    TVec2 GetBoxPosition(Facing facing) const { return mBoxPositions[Index(facing)]; }
     // Whether the bubble's contents show on this tick (they blink when mood or patience run low).
     bool AreBubbleContentsShown() const;
     // Where the box goes this frame: behind the figure (facing away) or in front.
@@ -178,7 +178,7 @@ private:
     std::shared_ptr<TTexture> mBubble;
     TVec2 mHeadPoint;
     std::shared_ptr<TSprite> mBubbleSprite;  // the bubble as drawn, for picking
-    TVec2 mBoxPositions[6];
+    TVec2 mBoxPositions[kFacingCount];
     std::shared_ptr<TAnimatedTexture> mWalkAnims[4];  // ll, lf, ul, ub
     std::shared_ptr<TAnimatedTexture> mImpatient;
     std::shared_ptr<TAnimatedTexture> mCarryUl;

@@ -174,7 +174,7 @@ void FRCustomer::Animate(bool advance) {
 }
 
 bool FRCustomer::IsBoxBehind() const {
-    const std::optional<Facing> facing = FacingFromNumber(mWalker.mFacing);
+    const Facing facing = mWalker.mFacing;
     return facing == Facing::kLeftUp || facing == Facing::kUp || facing == Facing::kRightUp;
 }
 

@@ -15,11 +15,6 @@ FacingImage FacingImageOf(Facing facing) {
     return {kWalkLf, false};
 }
 
-FacingImage FacingImageOf(int facing) {
-    const std::optional<Facing> known = FacingFromNumber(facing);
-    return known ? FacingImageOf(*known) : FacingImage{kWalkLf, false};
-}
-
 int WalkFrame(int frame, const std::shared_ptr<TAnimatedTexture>& animation) {
     const int count = animation ? animation->GetFrameCount() : 0;
     if (count <= 0)
@@ -28,7 +23,7 @@ int WalkFrame(int frame, const std::shared_ptr<TAnimatedTexture>& animation) {
     return wrapped < 0 ? wrapped + count : wrapped;
 }
 
-void ShowWalkFacing(TAnimatedSprite& sprite, const std::shared_ptr<TAnimatedTexture> (&pictures)[4], int facing,
+void ShowWalkFacing(TAnimatedSprite& sprite, const std::shared_ptr<TAnimatedTexture> (&pictures)[4], Facing facing,
                     int frame) {
     sprite.mParams.mFlags &= ~kDrawMirrorX;
     const FacingImage image = FacingImageOf(facing);

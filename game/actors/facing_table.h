@@ -1,37 +1,36 @@
 // Which of a walker's four walk pictures a facing shows: lower left (ll), lower front (lf),
 // upper left (ul) and upper back (ub); the right-hand facings mirror the left-hand pictures.
 #pragma once
+#include <cstddef>
 #include <memory>
-#include <optional>
 
 class TAnimatedSprite;
 class TAnimatedTexture;
 
-constexpr int kWalkLl = 0;
-constexpr int kWalkLf = 1;
-constexpr int kWalkUl = 2;
-constexpr int kWalkUb = 3;
+// A walk picture; each walker keeps its four in arrays indexed by it, hence a plain enum.
+enum WalkPicture { kWalkLl, kWalkLf, kWalkUl, kWalkUb };
 // The four pictures' name endings, by kWalkLl .. kWalkUb.
 inline constexpr const char* kFacingSuffixes[4] = {"ll", "lf", "ul", "ub"};
 
 struct FacingImage {
-    int picture;    // kWalkLl .. kWalkUb
+    WalkPicture picture;
     bool mirrored;  // the sprite's horizontal flip
 };
 
-// A walker's facing, numbered as the floor walker keeps it (0..5).
+// A walker's facing in screen directions, in clockwise order.
 enum class Facing { kRightDown, kDown, kLeftDown, kLeftUp, kUp, kRightUp };
+constexpr int kFacingCount = 6;
+constexpr int Number(Facing facing) { return static_cast<int>(facing); }
+// A table's row for a facing.
+constexpr size_t Index(Facing facing) { return static_cast<size_t>(facing); }
 
-// A walker's number as a facing; none outside 0..5.
-constexpr std::optional<Facing> FacingFromNumber(int number) {
-    if (number < int(Facing::kRightDown) || number > int(Facing::kRightUp))
-        return std::nullopt;
-    return static_cast<Facing>(number);
+// The next facing round, clockwise (up-right turns to right-down) and counter-clockwise.
+constexpr Facing TurnedClockwise(Facing facing) { return static_cast<Facing>((Number(facing) + 1) % kFacingCount); }
+constexpr Facing TurnedCounterClockwise(Facing facing) {
+    return static_cast<Facing>((Number(facing) + kFacingCount - 1) % kFacingCount);
 }
 
 FacingImage FacingImageOf(Facing facing);
-// A walker's facing number; a number that is no facing shows lf.
-FacingImage FacingImageOf(int facing);
 
 // A walk frame within the animation: the frame wraps into the frame count, and an animation
 // without frames (short of art, or missing) gives -1, which shows nothing.
@@ -39,5 +38,5 @@ int WalkFrame(int frame, const std::shared_ptr<TAnimatedTexture>& animation);
 
 // Shows the facing's picture of the four at a frame (wrapped by WalkFrame), flipped where the
 // table says; the flip flag is cleared first.
-void ShowWalkFacing(TAnimatedSprite& sprite, const std::shared_ptr<TAnimatedTexture> (&pictures)[4], int facing,
+void ShowWalkFacing(TAnimatedSprite& sprite, const std::shared_ptr<TAnimatedTexture> (&pictures)[4], Facing facing,
                     int frame);

@@ -4,36 +4,33 @@
 #include "game/actors/floor_grid.h"
 #include "game/core/sound_groups.h"
 
-int FacingOf(const TVec2& v) {
+Facing FacingOf(const TVec2& v) {
+    using enum Facing;
     if (v.y >= 0) {
         if (v.x < -0.5f * v.y)
-            return 2;
+            return kLeftDown;
         if (v.x > 0.5f * v.y)
-            return 0;
-        return 1;
+            return kRightDown;
+        return kDown;
     }
     if (v.x < 0.5f * v.y)
-        return 3;
+        return kLeftUp;
     if (v.x > -0.5f * v.y)
-        return 5;
-    return 4;
+        return kRightUp;
+    return kUp;
 }
 
-int TurnStepsClockwise(int from, int to) {
+int TurnStepsClockwise(Facing from, Facing to) {
     int steps = 0;
-    while (from != to && steps < 8) {
-        from = (from + 1) % 6;
+    for (; from != to; from = TurnedClockwise(from))
         ++steps;
-    }
     return steps;
 }
 
-int TurnStepsCounterClockwise(int from, int to) {
+int TurnStepsCounterClockwise(Facing from, Facing to) {
     int steps = 0;
-    while (from != to && steps < 8) {
-        from = from - 1 < 0 ? 5 : from - 1;
+    for (; from != to; from = TurnedCounterClockwise(from))
         ++steps;
-    }
     return steps;
 }
 
@@ -133,12 +130,12 @@ void FloorWalker::Idle(float ticks) {
 }
 
 void FloorWalker::TurnClockwise(float ticks) {
-    mFacing = (mFacing + 1) % 6;
+    mFacing = TurnedClockwise(mFacing);
     Idle(ticks);
 }
 
 void FloorWalker::TurnCounterClockwise(float ticks) {
-    mFacing = mFacing - 1 < 0 ? 5 : mFacing - 1;
+    mFacing = TurnedCounterClockwise(mFacing);
     Idle(ticks);
 }
 

@@ -3,18 +3,17 @@
 #pragma once
 #include "engine/core/vec.h"
 #include "game/actors/cell_pos.h"
+#include "game/actors/facing_table.h"
 #include "game/actors/floor_cell.h"
 #include "platform/random/crt_random.h"
-
-#include <cstdint>
 
 class FloorGrid;
 class FRActor;
 
-// Facings in screen directions: 0 right-down, 1 down, 2 left-down, 3 left-up, 4 up, 5 right-up.
-int FacingOf(const TVec2& vector);
-int TurnStepsClockwise(int from, int to);
-int TurnStepsCounterClockwise(int from, int to);
+// The facing of a step along a vector on screen; standing still faces down.
+Facing FacingOf(const TVec2& vector);
+int TurnStepsClockwise(Facing from, Facing to);
+int TurnStepsCounterClockwise(Facing from, Facing to);
 
 class FloorWalker {
 public:
@@ -47,5 +46,5 @@ public:
     float mElapsed = 0;
     float mDuration = 0;
     float mWalked = 0;
-    int32_t mFacing = 0;
+    Facing mFacing = Facing::kRightDown;
 };

@@ -385,7 +385,7 @@ void FRPetCage::Update() {
 }
 
 bool FRPetCage::HoldsEscapeeOfThisCage() const {
-    if (!mWorld || mWorld->mCurrentEscapee < 0 || mWorld->mCurrentEscapee > 3)
+    if (!mWorld || !mWorld->IsEscapeeCarried())
         return false;
     return Contains(mWorld->mEscapedPets[mWorld->mCurrentEscapee].GetPet());
 }

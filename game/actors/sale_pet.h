@@ -110,7 +110,7 @@ protected:
     // Where the pet's picture stands on its walker's place in the cage.
     TVec2 WalkerPlace() const;
     bool HasWayMap() const;
-    void ShowFacing(const std::shared_ptr<TAnimatedTexture>* set, int facing, unsigned int frame);
+    void ShowFacing(const std::shared_ptr<TAnimatedTexture>* set, Facing facing, unsigned int frame);
     void ShowFrame(const std::shared_ptr<TAnimatedTexture>& animation, unsigned int frame, bool mirrored);
     bool CageFedAndClean() const;
 

@@ -208,7 +208,7 @@ void FRSalePet::ShowFrame(const std::shared_ptr<TAnimatedTexture>& animation, un
         mSprite->mParams.mFlags &= ~kDrawMirrorX;
 }
 
-void FRSalePet::ShowFacing(const std::shared_ptr<TAnimatedTexture>* set, int facing, unsigned int frame) {
+void FRSalePet::ShowFacing(const std::shared_ptr<TAnimatedTexture>* set, Facing facing, unsigned int frame) {
     const FacingImage image = FacingImageOf(facing);
     ShowFrame(set[image.picture], frame, image.mirrored);
 }

@@ -24,7 +24,7 @@ constexpr int kKeeperCheer = 4;
 
 // How the keeper looks for a facing with a number of carried items.
 struct KeeperPose {
-    int sprite;  // the walk picture, kWalkLl .. kWalkUb
+    WalkPicture sprite;
     bool mirrored;
     TVec2 first;   // where the first item is drawn
     TVec2 second;  // where the second item is drawn (two hands)
@@ -95,7 +95,7 @@ public:
     // The point the figure is drawn at: the feet lifted by the draw offset and the jump.
     TVec2 GetFigurePoint() const;
     const std::shared_ptr<TTexture>& GetAnimation(int index) const { return mAnimations[0][index]; }
-    const std::shared_ptr<TAnimatedTexture>& GetCarryAnimation(int hands, int sprite) const {
+    const std::shared_ptr<TAnimatedTexture>& GetCarryAnimation(int hands, WalkPicture sprite) const {
         return hands == 1 ? mCarry1[sprite] : mCarry2[sprite];
     }
 

@@ -24,7 +24,7 @@ KeeperPose FRShopKeeper::PoseOf(Facing facing, int handCount) const {
     const FacingImage image = FacingImageOf(facing);
     // The offsets are stored for the unmirrored pictures, one hand's and two hands' by picture; a
     // mirrored facing takes them with x negated, first and second swapped.
-    const int p = image.picture;
+    const WalkPicture p = image.picture;
     const TVec2 one = mCarry1Offsets[p], first = mCarry2Offsets[2 * p], second = mCarry2Offsets[2 * p + 1];
     if (!image.mirrored)
         return {p, false, handCount == 1 ? one : first, second};
@@ -70,10 +70,7 @@ void FRShopKeeper::Update() {
     mIdleTicks = 0;
     mJumpOffset = TVec2();
     const int frame = int(mWalker.mWalked / (mHandCount > 0 ? 6.5f : 9.0f));
-    const std::optional<Facing> facing = wasBusy || standing ? Facing::kRightDown : FacingFromNumber(mWalker.mFacing);
-    if (!facing)
-        return;
-    const KeeperPose pose = PoseOf(*facing, mHandCount);
+    const KeeperPose pose = PoseOf(wasBusy || standing ? Facing::kRightDown : mWalker.mFacing, mHandCount);
     std::shared_ptr<TTexture> image = mAnimations[mOutfit][kFacings + pose.sprite];
     if (mHandCount == 1)
         image = mCarry1[pose.sprite];
@@ -121,8 +118,9 @@ void FRShopKeeper::StepStandingAnimation() {
         mLastHumTick = mIdleTicks;
         PlayLine(&ShopWorld::PlayKeeperHumming, 3.0f);
     }
-    if (mWalker.mFacing != 0 && mCheerCounter < 1) {
-        if (TurnStepsClockwise(mWalker.mFacing, 0) < TurnStepsCounterClockwise(mWalker.mFacing, 0))
+    if (mWalker.mFacing != Facing::kRightDown && mCheerCounter < 1) {
+        if (TurnStepsClockwise(mWalker.mFacing, Facing::kRightDown) <
+            TurnStepsCounterClockwise(mWalker.mFacing, Facing::kRightDown))
             mWalker.TurnClockwise(1.0f);
         else
             mWalker.TurnCounterClockwise(1.0f);

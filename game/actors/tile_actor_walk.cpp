@@ -119,7 +119,7 @@ void FRTileActor::UpdateWalk() {
 
     const CellPos position = mWalker.mPosition;
     const CellPos target{waypoint.mX, waypoint.mY};
-    const int facing = FacingOf(mWalker.mGrid->CellDelta(position.x, position.y, target.x, target.y));
+    const Facing facing = FacingOf(mWalker.mGrid->CellDelta(position.x, position.y, target.x, target.y));
     const int clockwise = TurnStepsClockwise(mWalker.mFacing, facing);
     const int counter = TurnStepsCounterClockwise(mWalker.mFacing, facing);
     if (clockwise > 1 && counter > 1) {

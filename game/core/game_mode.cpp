@@ -17,8 +17,8 @@ std::function<std::vector<int>()>& ScoresQuery() {
     static std::function<std::vector<int>()> query;
     return query;
 }
-std::function<void(int)>& ModeSetter() {
-    static std::function<void(int)> setter;
+std::function<void(GameMode)>& ModeSetter() {
+    static std::function<void(GameMode)> setter;
     return setter;
 }
 }  // namespace
@@ -27,12 +27,12 @@ std::vector<int> GetLocalModeScores() { return ScoresQuery() ? ScoresQuery()() :
 
 void SetLocalScoresQuery(std::function<std::vector<int>()> query) { ScoresQuery() = std::move(query); }
 
-void SetCurrentGameModeLevel(int level) {
+void SetCurrentGameMode(GameMode mode) {
     if (ModeSetter())
-        ModeSetter()(level);
+        ModeSetter()(mode);
 }
 
-void SetGameModeSetter(std::function<void(int)> setter) { ModeSetter() = std::move(setter); }
+void SetGameModeSetter(std::function<void(GameMode)> setter) { ModeSetter() = std::move(setter); }
 
 namespace {
 std::function<bool()>& SmoothScrollQuery() {

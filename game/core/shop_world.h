@@ -46,6 +46,8 @@
 #include "game/core/effect_pool.h"
 #include "game/core/floor_overlays.h"
 #include "game/core/game_mode.h"
+#include "game/core/goal_banner.h"
+#include "game/core/tutorial_result.h"
 #include "game/core/hud_block.h"
 #include "game/core/pet_name_list.h"
 #include "game/core/player_file.h"
@@ -289,6 +291,8 @@ public:
     void StartDay();
     void PrepareWeek();
     void ChooseStorePet(StorePetKind choice);
+    // The store-pet choice that sets a challenge level up (the adoption screen's panel for it).
+    static StorePetKind StorePetOfLevel(ChallengeLevel level);
     void EndDay(bool forced);
     bool IsDayFinished() const;
     int GetDayGoal() const;
@@ -371,6 +375,8 @@ public:
     bool SetCurrentEscapedPet(int slot);
     void SetCurrentEscapedPet(FREscapedPet* pet);
     FREscapedPet* GetCurrentEscapedPet();
+    // Whether the player carries a loose pet (mCurrentEscapee names a slot).
+    bool IsEscapeeCarried() const { return mCurrentEscapee >= 0 && mCurrentEscapee < kEscapeSlotCount; }
 
     // Music, leaves and sounds.
     void PlaySeasonMusic();
@@ -554,7 +560,7 @@ public:
     Season mChallengeSeason = Season::kSpring;
     int mChallengeExpertGoal = 1500;
     int mChallengeDayGoal = 500;
-    int mChallengeLevel = 0;
+    ChallengeLevel mChallengeLevel = ChallengeLevel::kNone;
     float mCustomerSpeed = 1.0f;
     float mSpawnIntervalFloor = 0.7f;
     int mSpawnBonus = 0;
@@ -578,8 +584,9 @@ public:
     float mEscapeTimer = 0;
     float mEscapeDelayMin = -1;
     float mEscapeDelayRange = -1;
-    FREscapedPet mEscapedPets[4];  // each slot's active and carried flags are its pet's
-    int mCurrentEscapee = -1;
+    static constexpr int kEscapeSlotCount = 4;
+    FREscapedPet mEscapedPets[kEscapeSlotCount];  // each slot's active and carried flags are its pet's
+    int mCurrentEscapee = -1;                     // the carried loose pet's slot, -1 none
     FRTool mTools[kToolSlotCount];
     FRActor* mDragged = nullptr;
     bool mMopInHand = false;
@@ -622,7 +629,7 @@ public:
     int mDoorAnimFrame = 0;
     int mDoorCounter = 0;
     bool mCloseShopping = false;
-    int mTutorialResult = -1;
+    TutorialResult mTutorialResult = TutorialResult::kNone;
     std::shared_ptr<TTexture> mDecals[8];
     std::shared_ptr<TLuaParticleSystem> mLeaves[2];
     TVec2 mLeafPositions[2] = {TVec2(840.0f, 0.0f), TVec2(220.0f, 0.0f)};
@@ -655,7 +662,7 @@ public:
     std::shared_ptr<TTexture> mGoalBannerTexture;
     std::shared_ptr<TTexture> mExpertBannerTexture;
     std::shared_ptr<TTexture> mNewLabelTexture;
-    int mActiveBanner = 0;  // 0 none, 1 goal, 2 expert
+    GoalBanner mActiveBanner = GoalBanner::kNone;
     bool mMouseButtonDown = false;
     Tutorial mTutorial;
     FRActor* mTutorialTarget = nullptr;
@@ -776,8 +783,8 @@ private:
     void LoadOverlays();
     void FillDrawList();
     void StoryWeekGifts();
-    void ChallengeLevelFittings(int level);
-    void ChallengeStock(int level);
+    void ChallengeLevelFittings(ChallengeLevel level);
+    void ChallengeStock(ChallengeLevel level);
     void TickSimulation();
     void TickEndCountdown();
     void TickDoor();

@@ -75,7 +75,7 @@ void ShopWorld::Build() {
     LoadSounds();
     SetMusic(nullptr);
     mCloseShopping = false;
-    mTutorialResult = -1;
+    mTutorialResult = TutorialResult::kNone;
     std::fill(std::begin(mNewItemFlags), std::end(mNewItemFlags), NewItemFlag::kNotHeld);
     mNewItemShowing = kNoNewItem;
     ResetClockAndGenerators();
@@ -109,7 +109,7 @@ void ShopWorld::Build() {
     mCelebrity = FRCelebrity(&mFloor, this, 1.0f);
     mCelebrity.ReleaseCell();
     mCelebrityPresent = false;
-    for (int slot = 0; slot < 4; ++slot) {
+    for (int slot = 0; slot < kEscapeSlotCount; ++slot) {
         mEscapedPets[slot] = FREscapedPet(&mFloor, this, 1.0f);
         ReturnEscapedPets(slot, false);
     }
@@ -190,7 +190,7 @@ void ShopWorld::ResetClockAndGenerators() {
     mSaleComboWindow = 8;
     mGoalBannerShown = mExpertBannerShown = false;
     mGoalBannerLevel = 1.0f;
-    mChallengeLevel = 0;
+    mChallengeLevel = ChallengeLevel::kNone;
     mCustomerSpeed = 1.0f;
     mSpawnIntervalFloor = 0.7f;
     mSpawnBonus = 0;

@@ -16,12 +16,18 @@ const int kExpertGoals[kWeekCount + 1] = {0,    80,   200,  250,  280,  320,  40
                               2700, 2800, 3000, 3300, 3400, 3600, 3800, 4100, 4300, 4400, 4500, 4600, 4700, 4800,
                               4100, 5100, 5300, 5400, 5500, 5600, 5800, 5850, 5900, 5900, 6000};
 
-// Challenge level by store-pet choice 0..2: level, spawn bonus, customer speed, interval floor, interval.
-struct ChallengeLevel {
-    int level, bonus;
+// Challenge level by store-pet choice kKitten..kHedgehog: level, spawn bonus, customer speed,
+// interval floor, interval.
+struct LevelSetUp {
+    ChallengeLevel level;
+    int bonus;
     float speed, floor, interval;
 };
-const ChallengeLevel kLevels[3] = {{2, 0, 1.0f, 0.7f, 12.0f}, {1, -15, 0.5f, 0.8f, 14.0f}, {3, 15, 1.5f, 0.6f, 10.0f}};
+const LevelSetUp kLevels[Number(StorePetKind::kNone)] = {
+    {ChallengeLevel::kMedium, 0, 1.0f, 0.7f, 12.0f},
+    {ChallengeLevel::kEasy, -15, 0.5f, 0.8f, 14.0f},
+    {ChallengeLevel::kHard, 15, 1.5f, 0.6f, 10.0f},
+};
 
 }  // namespace
 
@@ -81,7 +87,7 @@ void ShopWorld::StartDay() {
             flag = NewItemFlag::kHeld;
 
     mTicks = 0;
-    mTutorialResult = -1;
+    mTutorialResult = TutorialResult::kNone;
     PickAt(false);
     ScrollViewTo(TVec2(600.0f, 300.0f));
     mScrolling = false;
@@ -94,7 +100,7 @@ void ShopWorld::StartDay() {
     mSaleComboWindow = 8;
     mNextOfferCash = 500;
     mSpawnInterval = 12.0f;
-    mChallengeLevel = 0;
+    mChallengeLevel = ChallengeLevel::kNone;
     mSpawnBonus = 0;
     mSpawnTimer = 0;
 
@@ -174,7 +180,7 @@ void ShopWorld::StartDay() {
     // No species was sold yet today: the day's first sale never continues yesterday's combo.
     mSaleComboValue = std::nullopt;
     mBestComboToday = 0;
-    mActiveBanner = 0;
+    mActiveBanner = GoalBanner::kNone;
     for (int banner = 0; banner < 2; ++banner) {
         mBannerTimings[banner * 3 + 0] = 0.6f;
         mBannerTimings[banner * 3 + 1] = 0.5f;
@@ -277,9 +283,9 @@ void ShopWorld::ChooseStorePet(StorePetKind choice) {
     mStorePet.SetKind(choice);
     if (!IsChallengeModeActive())
         return;
-    const ChallengeLevel& level = kLevels[Number(choice)];
+    const LevelSetUp& level = kLevels[Number(choice)];
     mChallengeLevel = level.level;
-    SetCurrentGameModeLevel(level.level);
+    SetCurrentGameMode(GameModeOf(level.level));
     mSpawnBonus = level.bonus;
     mCustomerSpeed = level.speed;
     mSpawnIntervalFloor = level.floor;
@@ -297,7 +303,15 @@ void ShopWorld::ChooseStorePet(StorePetKind choice) {
     ApplyUpgradeEffects();
 }
 
-void ShopWorld::ChallengeLevelFittings(int level) {
+StorePetKind ShopWorld::StorePetOfLevel(ChallengeLevel level) {
+    for (int choice = 0; choice < Number(StorePetKind::kNone); ++choice)
+        if (kLevels[choice].level == level)
+            return *StorePetKindFromNumber(choice);
+    return StorePetKind::kNone;
+}
+
+void ShopWorld::ChallengeLevelFittings(ChallengeLevel level) {
+    using enum ChallengeLevel;
     OwnDirectly(kUpgradeRabbitPen, true);
     GiveSupply(kSupplySmallFood, true);
     GiveSupply(kSupplyShavings, true);
@@ -311,23 +325,23 @@ void ShopWorld::ChallengeLevelFittings(int level) {
     ApplyUpgradeEffects();
 
     for (UpgradeId id : {kUpgradeBirdCage, kUpgradeWaterStation, kUpgradeVetStation})
-        SetUpgradeFlag(id, level >= 1, false);
+        SetUpgradeFlag(id, level >= kEasy, false);
 
-    const bool kitty = level >= 2;
+    const bool kitty = level >= kMedium;
     OwnDirectly(kUpgradeKittyPen, kitty);
     GiveSupply(kSupplyCatFood, kitty);
     GiveSupply(kSupplyKittyLitter, kitty);
     MarkNewItem(kNewItemKittyPen, kitty, false);
     ApplyUpgradeEffects();
-    SetUpgradeFlag(kUpgradePegboard, level >= 2, false);
+    SetUpgradeFlag(kUpgradePegboard, kitty, false);
 
-    const bool hedgehog = level >= 3;
+    const bool hedgehog = level >= kHard;
     OwnDirectly(kUpgradeHedgehogPen, hedgehog);
     GiveSupply(kSupplyCatFood, hedgehog);
     GiveSupply(kSupplyShavings, hedgehog);
     MarkNewItem(kNewItemHedgehogPen, hedgehog, false);
     ApplyUpgradeEffects();
-    SetUpgradeFlag(kUpgradeGravelStation, level >= 3, false);
+    SetUpgradeFlag(kUpgradeGravelStation, hedgehog, false);
 
     SetUpgradeFlag(kUpgradeExoticBirdCage, false, false);
     SetUpgradeFlag(kUpgradeExoticFishTank, false, false);
@@ -341,8 +355,11 @@ void ShopWorld::ChallengeLevelFittings(int level) {
     SetUpgradeFlag(kUpgradeSpeed, false, false);
 }
 
-void ShopWorld::ChallengeStock(int level) {
-    const int stock = level + 1;
+void ShopWorld::ChallengeStock(ChallengeLevel level) {
+    // Each kind for sale stocks one more than the level's number, each pen of adoptable pets two
+    // more: two and three on easy, four and five on hard.
+    const int stock = Number(level) + 1;
+    const int adoptable = Number(level) + 2;
     auto set = [&](PetSpecies species, std::initializer_list<PetColour> colours, bool owned) {
         for (PetColour colour : colours)
             mSalePets[SalePetIndex(species, colour)].SetCount(owned ? stock : 0);
@@ -373,7 +390,7 @@ void ShopWorld::ChallengeStock(int level) {
         pen->RemovePet(&pet);
         pet.SetCount(0);
         pet.SetAdoptState(AdoptState::kShelter);
-        if (!HasUpgrade(pen->GetUpgradeId()) || placed[Number(species)] >= level + 2)
+        if (!HasUpgrade(pen->GetUpgradeId()) || placed[Number(species)] >= adoptable)
             continue;
         const int slot = pen->AddPet(&pet);
         if (slot < 0)
@@ -388,7 +405,7 @@ void ShopWorld::ChallengeStock(int level) {
 void ShopWorld::EndDay(bool forced) {
     if (IsTutorialRunning()) {
         StopTutorial(forced);
-        mTutorialResult = 1;
+        mTutorialResult = TutorialResult::kSkipped;
     }
     RemoveCustomers(true);
     RemoveAntagonist();

@@ -212,13 +212,13 @@ void ShopWorld::DrawCarried() {
         mMop.Draw();
     if (mCleanBot.IsCarried())
         mCleanBot.Draw();
-    if (mCurrentEscapee >= 0 && mCurrentEscapee < 4)
+    if (IsEscapeeCarried())
         mEscapedPets[mCurrentEscapee].Draw();
     DrawDraggedImage();
 }
 
 FRPetCage* ShopWorld::CageOfCarriedEscapee() {
-    if (mCurrentEscapee < 0 || mCurrentEscapee > 3)
+    if (!IsEscapeeCarried())
         return nullptr;
     const FRSalePet* pet = mEscapedPets[mCurrentEscapee].GetPet();
     return pet ? pet->GetCage() : nullptr;

@@ -65,7 +65,7 @@ bool ShopWorld::LetPetEscape(FRSalePet* pet) {
     if (!pet || pet->GetCount() == 0)
         return false;
     int loose = 0, free = -1;
-    for (int slot = 0; slot < 4; ++slot) {
+    for (int slot = 0; slot < kEscapeSlotCount; ++slot) {
         if (mEscapedPets[slot].IsActive())
             ++loose;
         else if (free < 0)

@@ -118,7 +118,7 @@ void ShopWorld::RemoveCelebrity() {
 }
 
 void ShopWorld::ReturnEscapedPets(int slot, bool all) {
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < kEscapeSlotCount; ++i) {
         if (!all && i != slot)
             continue;
         FREscapedPet& escapee = mEscapedPets[i];
@@ -134,10 +134,10 @@ void ShopWorld::ReturnEscapedPets(int slot, bool all) {
 }
 
 FREscapedPet* ShopWorld::FindEscapedPet(int start) {
-    if (start < 0 || start > 3)
+    if (start < 0 || start >= kEscapeSlotCount)
         return nullptr;
-    for (int n = 0; n < 4; ++n) {
-        const int slot = (start + n) % 4;
+    for (int n = 0; n < kEscapeSlotCount; ++n) {
+        const int slot = (start + n) % kEscapeSlotCount;
         if (mEscapedPets[slot].IsActive())
             return &mEscapedPets[slot];
     }
@@ -145,7 +145,7 @@ FREscapedPet* ShopWorld::FindEscapedPet(int start) {
 }
 
 bool ShopWorld::SetCurrentEscapedPet(int slot) {
-    if (slot < 0 || slot > 3) {
+    if (slot < 0 || slot >= kEscapeSlotCount) {
         LogPrintf("ShopWorld::SetCurrentEscapedPet: no slot %d", slot);
         return false;
     }
@@ -292,8 +292,8 @@ bool ShopWorld::IsTutorialRunning() const { return mTutorial.IsRunning(); }
 
 void ShopWorld::StopTutorial(bool done) {
     mTutorial.Finish(done);
-    if (done && mTutorialResult == -1)
-        mTutorialResult = 0;
+    if (done && mTutorialResult == TutorialResult::kNone)
+        mTutorialResult = TutorialResult::kCompleted;
     ClearTutorialTarget();
     ClearTutorialControl();
     mTutorialTarget = nullptr;
@@ -362,9 +362,9 @@ uint64_t ShopWorld::StateDigest() const {
                     mEscapeTimer, mBobPhase, mBlink})
         d.Add(f);
     for (int v : {mSpawnCount, mNextOfferCash, Number(mChallengeSeason), mDayEarnings, mWalkOuts, mDoorCounter,
-                  mDoorAnimFrame, mDoghouseFrame, mDoghouseStep, mPasserbyCountdown, mPlayState, mChallengeLevel,
-                  mSpawnBonus, int(mAntagonistPresent), int(mCelebrityPresent), int(mCustomers.size()),
-                  int(mMesses.size()), int(mEvents.size()), Number(mStorePet.GetPetKind())})
+                  mDoorAnimFrame, mDoghouseFrame, mDoghouseStep, mPasserbyCountdown, mPlayState,
+                  Number(mChallengeLevel), mSpawnBonus, int(mAntagonistPresent), int(mCelebrityPresent),
+                  int(mCustomers.size()), int(mMesses.size()), int(mEvents.size()), Number(mStorePet.GetPetKind())})
         d.Add(v);
     d.Add(mTicks);
     for (NewItemFlag flag : mNewItemFlags)

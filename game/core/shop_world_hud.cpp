@@ -162,17 +162,17 @@ bool ShopWorld::RunBanner(float* timers, bool& reached) {
 }
 
 void ShopWorld::UpdateGoalBanners() {
-    mActiveBanner = 0;
+    mActiveBanner = GoalBanner::kNone;
     if (IsGoalMet() && RunBanner(&mBannerTimings[0], mGoalBannerShown))
-        mActiveBanner = 1;
+        mActiveBanner = GoalBanner::kGoal;
     else if (IsExpertGoalMet() && RunBanner(&mBannerTimings[3], mExpertBannerShown))
-        mActiveBanner = 2;
+        mActiveBanner = GoalBanner::kExpert;
 }
 
 void ShopWorld::DrawGoalBanners() {
-    const std::shared_ptr<TTexture>& banner = mActiveBanner == 1   ? mGoalBannerTexture
-                                              : mActiveBanner == 2 ? mExpertBannerTexture
-                                                                   : nullptr;
+    const std::shared_ptr<TTexture>& banner = mActiveBanner == GoalBanner::kGoal     ? mGoalBannerTexture
+                                              : mActiveBanner == GoalBanner::kExpert ? mExpertBannerTexture
+                                                                                     : nullptr;
     if (banner)
         banner->DrawAt(400.0f, 300.0f, 1.0f, mGoalBannerLevel, 0.0f, 0);
 }

@@ -108,9 +108,7 @@ void ShopWorld::QueueKeeperTask(FRActor* target, int x, int y) {
 
 // What the mouse holds.
 
-bool ShopWorld::IsPlayerBusy() const {
-    return mDragged || mMopInHand || (mCurrentEscapee >= 0 && mCurrentEscapee < 4);
-}
+bool ShopWorld::IsPlayerBusy() const { return mDragged || mMopInHand || IsEscapeeCarried(); }
 
 void ShopWorld::BeginDrag(FRActor* actor) {
     // Only supply stacks are dragged; the mop shares their kind string but is carried.
@@ -139,11 +137,11 @@ void ShopWorld::ToggleCleanBot() {
 }
 
 FREscapedPet* ShopWorld::GetCurrentEscapedPet() {
-    return mCurrentEscapee >= 0 && mCurrentEscapee < 4 ? &mEscapedPets[mCurrentEscapee] : nullptr;
+    return IsEscapeeCarried() ? &mEscapedPets[mCurrentEscapee] : nullptr;
 }
 
 void ShopWorld::SetCurrentEscapedPet(FREscapedPet* pet) {
-    for (int slot = 0; slot < 4; ++slot)
+    for (int slot = 0; slot < kEscapeSlotCount; ++slot)
         if (pet == &mEscapedPets[slot]) {
             mCurrentEscapee = slot;
             mEscapedPets[slot].SetCarried(true);
@@ -194,7 +192,7 @@ FRActor* ShopWorld::FindActorAt(const TPoint& point, const DrawParams& params, i
     for (FRAdoptablePet& pet : mAdoptablePets)
         if (Hits(pet, floor, params, threshold))
             return TopPetAt(pet, floor, params, threshold);
-    for (int slot = 0; slot < 4; ++slot)
+    for (int slot = 0; slot < kEscapeSlotCount; ++slot)
         if (mEscapedPets[slot].IsActive() && Hits(mEscapedPets[slot], floor, params, threshold))
             return &mEscapedPets[slot];
     for (UpgradeId id : kUpgradeIds) {
@@ -276,7 +274,7 @@ void ShopWorld::PickAt(bool down) {
             if (mPlayState == kPlayTutorial && mTutorialTarget == &mMop)
                 TakeUpTutorialStepAgain();
         }
-        if (mCurrentEscapee >= 0 && mCurrentEscapee < 4) {
+        if (IsEscapeeCarried()) {
             const int slot = mCurrentEscapee;
             FREscapedPet& escapee = mEscapedPets[slot];
             FRSalePet* pet = escapee.GetPet();
@@ -430,7 +428,7 @@ CursorState ShopWorld::UpdateCursor() {
     CursorState state = kArrow;
     if (IsDayFinished())
         state = kArrow;
-    else if (mMopInHand || mCleanBot.IsCarried() || mDragged || (mCurrentEscapee >= 0 && mCurrentEscapee < 4))
+    else if (mMopInHand || mCleanBot.IsCarried() || mDragged || IsEscapeeCarried())
         state = kGrab;
     else if (!mFocusActor)
         state = kArrow;

@@ -209,7 +209,7 @@ ArrowSide ShopWorld::PointerSide(const TRect& target, const TVec2& right, const 
 
 FRActor* ShopWorld::PointerTarget(TVec2& a, TVec2& b, TRect& extent) {
     FRActor* target = nullptr;
-    const bool escapeeCarried = mCurrentEscapee >= 0 && mCurrentEscapee < 4;
+    const bool escapeeCarried = IsEscapeeCarried();
     if (mDropTarget && ((mDragged && mDragged == mTutorialTarget) || mMopInHand)) {
         target = mDropTarget;
         mDropTarget->ComputeAnchor(a, 2, 1);

@@ -100,8 +100,11 @@ FRCustomer* CustomerAt(ShopWorld& w, int n) {
     return n >= 0 && size_t(n) < w.mCustomers.size() ? w.mCustomers[size_t(n)].get() : nullptr;
 }
 
-// The loose pet of "escapee n": the first active one from slot n mod 4; none for n below 0.
-FREscapedPet* EscapeeAt(ShopWorld& w, int n) { return n >= 0 ? w.FindEscapedPet(n % 4) : nullptr; }
+// The loose pet of "escapee n": the first active one from slot n mod the slot count; none for n
+// below 0.
+FREscapedPet* EscapeeAt(ShopWorld& w, int n) {
+    return n >= 0 ? w.FindEscapedPet(n % ShopWorld::kEscapeSlotCount) : nullptr;
+}
 
 FREscapedPet* EscapeeArg(ShopWorld& w, Args& a) {
     int n = 0;

@@ -38,7 +38,7 @@ FRActor* ShopWorld::FindScriptObject(const TString& reference) {
         if (n < 0)
             return nullptr;
         if (escapee)
-            return FindEscapedPet(n % 4);
+            return FindEscapedPet(n % kEscapeSlotCount);
         if (customer)
             return size_t(n) < mCustomers.size() ? mCustomers[size_t(n)].get() : nullptr;
         return size_t(n) < mMesses.size() ? mMesses[size_t(n)].get() : nullptr;

@@ -353,7 +353,7 @@ void ShopWorld::TickWalkers() {
         if (mCelebrity.GetState() == VisitorState::kGone)
             RemoveCelebrity();
     }
-    for (int slot = 0; slot < 4; ++slot) {
+    for (int slot = 0; slot < kEscapeSlotCount; ++slot) {
         if (!mEscapedPets[slot].IsActive())
             continue;
         mEscapedPets[slot].UpdateWalk();

@@ -170,7 +170,7 @@ void ShopWorld::UpdateActors() {
     static_cast<FRActor&>(mStorePet).Update();
     static_cast<FRActor&>(mAntagonist).Update();
     static_cast<FRActor&>(mCelebrity).Update();
-    for (int slot = 0; slot < 4; ++slot)
+    for (int slot = 0; slot < kEscapeSlotCount; ++slot)
         if (mEscapedPets[slot].IsActive())
             static_cast<FRActor&>(mEscapedPets[slot]).Update();
     static_cast<FRActor&>(mCleanBot).Update();

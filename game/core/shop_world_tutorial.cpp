@@ -73,7 +73,7 @@ void ShopWorld::CheckTutorialStep() {
     const TString line = mTutorial.NextLine();
     if (line.IsEmpty() || line == "end") {
         StopTutorial(true);
-        mTutorialResult = 0;  // finished, where a skip leaves 1
+        mTutorialResult = TutorialResult::kCompleted;  // finished, even after a skip
         return;
     }
     // The tutorial's faults are logged under its own file, once per file; the week's after it.

@@ -76,7 +76,7 @@ TString Tutorial::NextLine() {
         return mLines[mLineIndex++];
     Finish(true);
     if (mWorld)
-        mWorld->mTutorialResult = 0;
+        mWorld->mTutorialResult = TutorialResult::kCompleted;
     return TString();
 }
 

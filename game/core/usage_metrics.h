@@ -23,7 +23,7 @@ enum UsageSection {
 // What the play window hands over for a finished story day.
 struct DayMetrics {
     int week = 0;
-    int argument = 0;  // the day's tutorial result: -1 none, 0 completed, 1 skipped or cut short
+    int argument = 0;  // the day's tutorial result, by its Number (TutorialResult)
     // The line writes them in this order.
     int customersServed = 0;
     int walkOuts = 0;

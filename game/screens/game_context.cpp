@@ -76,9 +76,9 @@ void GameContext::Create(lua_State* script) {
     gContext = new GameContext(script);
     SetChallengeModeQuery([] { return gContext && gContext->IsChallengeMode(); });
     SetLocalScoresQuery([] { return gContext ? gContext->GetLocalScores() : std::vector<int>(); });
-    SetGameModeSetter([](int level) {
+    SetGameModeSetter([](GameMode mode) {
         if (gContext)
-            gContext->SetCurrentGameMode(level);
+            gContext->SetGameMode(mode);
     });
     SetSmoothScrollQuery([] { return gContext && gContext->IsSmoothScrollOn(); });
     SetCurrentPlayerQuery([] { return gContext ? gContext->GetCurrentUserName() : TString(); });

@@ -178,7 +178,7 @@ void TGame::SkipTutorial() {
         if (UsageMetrics* metrics = UsageMetrics::Active())
             metrics->CountTutorialSkip();
     mWorld.StopTutorial(true);
-    mWorld.mTutorialResult = 1;
+    mWorld.mTutorialResult = TutorialResult::kSkipped;
 }
 
 void TGame::PrepareNextWeek() {
@@ -234,7 +234,7 @@ void TGame::LogDayMetrics() {
     const ShopWorld& w = mWorld;
     DayMetrics day;
     day.week = w.GetWeek();
-    day.argument = w.mTutorialResult;
+    day.argument = Number(w.mTutorialResult);
     day.customersServed = w.mCustomersServed;
     day.walkOuts = w.mWalkOuts;
     day.goalMet = w.IsGoalMet();

@@ -193,7 +193,7 @@ WeekRow PlayDay(TGame& game, int number, bool challenge) {
 
     int tutorialTicks = 0, closedTicks = 0, ticks = 0;
     bool tutorialWas = false, stop = false;
-    bool escapedWas[4] = {};
+    bool escapedWas[ShopWorld::kEscapeSlotCount] = {};
     std::set<const FRMess*> messesSeen;
     std::map<const FRCustomer*, int> waits;
     std::set<const FRCustomer*> unservable;
@@ -228,7 +228,7 @@ WeekRow PlayDay(TGame& game, int number, bool challenge) {
                 ++row.messes;
         }
         messesSeen = std::move(now);
-        for (int slot = 0; slot < 4; ++slot) {
+        for (int slot = 0; slot < ShopWorld::kEscapeSlotCount; ++slot) {
             const bool active = world.mEscapedPets[slot].IsActive();
             if (active && !escapedWas[slot])
                 ++row.escapes;
@@ -399,16 +399,14 @@ void PlayStory(const AutopilotOptions& options, std::vector<WeekRow>& rows) {
 }
 
 void PlayChallenge(const AutopilotOptions& options, std::vector<WeekRow>& rows) {
-    SetCurrentGameModeLevel(options.challenge);
+    SetCurrentGameMode(GameModeOf(options.challenge));
     std::unique_ptr<TGame> game = NewGame();
     if (!game)
         return;
     game->PrepareNextWeek();
     // The adoption screen's difficulty panel: the store pet that sets the level up.
-    static const StorePetKind kStorePetOfLevel[] = {StorePetKind::kPuppy, StorePetKind::kKitten,
-                                                    StorePetKind::kHedgehog};
-    game->GetWorld().ChooseStorePet(kStorePetOfLevel[options.challenge - 1]);
-    rows.push_back(PlayDay(*game, options.challenge, true));
+    game->GetWorld().ChooseStorePet(ShopWorld::StorePetOfLevel(options.challenge));
+    rows.push_back(PlayDay(*game, Number(options.challenge), true));
 }
 
 void InsideTheEngine(TApplication* application, const char*) {
@@ -425,7 +423,7 @@ void InsideTheEngine(TApplication* application, const char*) {
     if (gScene) {
         if (std::unique_ptr<TGame> game = NewGame())
             (*gScene)(*game, [&game] { TickGame(*game); });
-    } else if (gOptions->challenge > 0) {
+    } else if (gOptions->challenge != ChallengeLevel::kNone) {
         PlayChallenge(*gOptions, *gRows);
     } else {
         PlayStory(*gOptions, *gRows);

@@ -2,6 +2,7 @@
 // committed data and a fixed world seed. It acts only through the play window's mouse calls,
 // one action every 20 ticks (0.4 s), and keeps a row of figures and faults for each week.
 #pragma once
+#include "game/core/game_mode.h"
 #include "game/core/story_weeks.h"
 
 #include <cstddef>
@@ -16,14 +17,14 @@ struct AutopilotOptions {
     int first = 1;  // story weeks first..last
     int last = kWeekCount;
     bool reload = false;  // each week opens in a new world from the saved files
-    int challenge = 0;    // 1..3 plays that challenge level instead of story weeks
+    ChallengeLevel challenge = ChallengeLevel::kNone;  // a level plays that level instead of story weeks
     uint32_t seed = 7;
     int challengeSeconds = 720;
     int closingSeconds = 60;  // a story day still open this long after closing is a fault
 };
 
 struct WeekRow {
-    int week = 0;  // the challenge level for a challenge row
+    int week = 0;  // the challenge level's number for a challenge row
     bool challenge = false;
     int goal = 0, expert = 0, earnings = 0;
     bool met = false, expertMet = false;

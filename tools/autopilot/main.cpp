@@ -35,8 +35,10 @@ int main(int argc, char** argv) {
         if (!std::strcmp(argv[i], "--reload")) {
             options.reload = true;
         } else if (!std::strcmp(argv[i], "--challenge") && i + 1 < argc) {
-            if (!ReadInt(argv[++i], 1, 3, options.challenge))
+            int level = 0;
+            if (!ReadInt(argv[++i], 1, 3, level))
                 return Usage();
+            options.challenge = *ChallengeLevelFromNumber(level);
         } else if (!std::strcmp(argv[i], "--seed") && i + 1 < argc) {
             int seed = 0;
             if (!ReadInt(argv[++i], 0, 1 << 30, seed))
@@ -63,7 +65,7 @@ int main(int argc, char** argv) {
         std::printf("%s\n", FormatWeekRow(row).c_str());
         passed = passed && row.Passed();
     }
-    const size_t expected = options.challenge ? 1 : size_t(options.last - options.first + 1);
+    const size_t expected = options.challenge != ChallengeLevel::kNone ? 1 : size_t(options.last - options.first + 1);
     if (rows.size() != expected) {
         std::printf("only %zu of %zu rows played\n", rows.size(), expected);
         passed = false;

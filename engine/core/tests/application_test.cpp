@@ -149,11 +149,11 @@ TEST_F(Application, RestoreTaskRunsAtEveryRestoreWhileItLives) {
     {
         TRestoreTask task([&runs] { ++runs; });
         EXPECT_EQ(restore->Count(), before + 1);
-        restore->Run(0);
-        restore->Run(0);
+        restore->Run(TaskKind::kDue);
+        restore->Run(TaskKind::kDue);
         EXPECT_EQ(runs, 2) << "the task stays registered";
     }
     EXPECT_EQ(restore->Count(), before);
-    restore->Run(0);
+    restore->Run(TaskKind::kDue);
     EXPECT_EQ(runs, 2);
 }

@@ -64,7 +64,7 @@ TEST_F(EventPump, EmptyQueueGivesIdleAfterTheFrameTasks) {
     struct CountingTask : TTask {
         int* runs;
         explicit CountingTask(int* counter) : runs(counter) {}
-        bool IsReady(int kind) override { return kind == 0; }
+        bool IsReady(TaskKind kind) override { return kind == TaskKind::kDue; }
         bool Run() override {
             ++*runs;
             return true;

@@ -28,7 +28,7 @@ struct ScriptedTask : TTask {
     ScriptedTask(std::string taskName, std::vector<std::string>* runLog, int* deleteCount)
         : name(std::move(taskName)), log(runLog), deletes(deleteCount) {}
     ~ScriptedTask() override { ++*deletes; }
-    bool IsReady(int kind) override { return ready && kind >= 0; }
+    bool IsReady(TaskKind) override { return ready; }
     bool Run() override {
         log->push_back(name);
         if (action)
@@ -69,7 +69,7 @@ TEST_F(Tasks, RemovedDuringThePassIsSkippedAndUnlinkedAfter) {
         EXPECT_TRUE(list.Remove(b));
         EXPECT_EQ(list.Count(), 3);  // still linked while running
     };
-    list.Run(0);
+    list.Run(TaskKind::kDue);
     EXPECT_EQ(log, (std::vector<std::string>{"a", "c"}));
     EXPECT_EQ(list.Count(), 2);
     EXPECT_EQ(deletes, 0);  // removal hands the task back
@@ -89,7 +89,7 @@ TEST_F(Tasks, FinishedTaskIsDeletedOnceEvenWhenClearedInThePass) {
         list.Add(b);
         a->action = [&] { list.Clear(); };
         a->keep = false;  // finishes in the same pass that cleared it
-        list.Run(0);
+        list.Run(TaskKind::kDue);
         EXPECT_EQ(deletes, 2);
         EXPECT_TRUE(list.IsEmpty());
         EXPECT_EQ(log, (std::vector<std::string>{"a"}));  // b was cleared before its turn
@@ -107,7 +107,7 @@ TEST_F(Tasks, TasksAddedDuringThePassRunUnlessAddedByTheLast) {
         list.Add(new ScriptedTask("fromA", &log, &deletes));
         a->action = nullptr;
     };
-    list.Run(0);
+    list.Run(TaskKind::kDue);
     EXPECT_EQ(log, (std::vector<std::string>{"a"}));
     log.clear();
 
@@ -117,7 +117,7 @@ TEST_F(Tasks, TasksAddedDuringThePassRunUnlessAddedByTheLast) {
         list.Add(new ScriptedTask("again", &log, &deletes));
         a->action = nullptr;
     };
-    list.Run(0);
+    list.Run(TaskKind::kDue);
     EXPECT_EQ(log, (std::vector<std::string>{"a", "fromA", "b", "again"}));
 }
 
@@ -133,26 +133,26 @@ TEST_F(Tasks, NotReadyTasksAreSkippedAndTheListDeletesWhatItOwns) {
         self->keep = false;  // removes itself and finishes: deleted once, not left pending
         list.Add(a);
         list.Add(self);
-        list.Run(0);
+        list.Run(TaskKind::kDue);
         EXPECT_EQ(log, (std::vector<std::string>{"self"}));
         EXPECT_EQ(deletes, 1);
     }
     EXPECT_EQ(deletes, 2);
 }
 
-TEST_F(Tasks, AnimTaskIsDueAtOnceAndAnswersDoneForKindOne) {
+TEST_F(Tasks, AnimTaskIsDueAtOnceAndAnswersDoneAtDrawTime) {
     CountingAnim task;
     EXPECT_EQ(task.GetDueTime(), 1000);
-    EXPECT_TRUE(task.IsReady(0));
-    EXPECT_FALSE(task.IsReady(1));
+    EXPECT_TRUE(task.IsReady(TaskKind::kDue));
+    EXPECT_FALSE(task.IsReady(TaskKind::kDraw));
     task.SetDone(true);
-    EXPECT_TRUE(task.IsReady(1));
+    EXPECT_TRUE(task.IsReady(TaskKind::kDraw));
     task.Cancel();
-    EXPECT_FALSE(task.IsReady(0));
-    EXPECT_FALSE(task.IsReady(1));  // cancel clears the done flag
+    EXPECT_FALSE(task.IsReady(TaskKind::kDue));
+    EXPECT_FALSE(task.IsReady(TaskKind::kDraw));  // cancel clears the done flag
     EXPECT_EQ(task.GetTimeSinceDue(), -1);
     task.SetDone(true);
-    EXPECT_TRUE(task.IsReady(1));  // whatever the schedule
+    EXPECT_TRUE(task.IsReady(TaskKind::kDraw));  // whatever the schedule
 }
 
 TEST_F(Tasks, AnimTaskCatchesUpAtMostOneSecond) {
@@ -169,9 +169,9 @@ TEST_F(Tasks, AnimTaskCatchesUpAtMostOneSecond) {
         gNow = 1000;
         CountingAnim task;
         task.Schedule(20, true, false, true);  // due 1020
-        EXPECT_FALSE(task.IsReady(0));
+        EXPECT_FALSE(task.IsReady(TaskKind::kDue));
         gNow = 1020 + c.behind;
-        ASSERT_TRUE(task.IsReady(0));
+        ASSERT_TRUE(task.IsReady(TaskKind::kDue));
         EXPECT_TRUE(task.Run());
         EXPECT_EQ(task.steps, c.expectedSteps) << "behind " << c.behind;
         EXPECT_EQ(task.GetDueTime(), c.dueAfter) << "behind " << c.behind;
@@ -205,10 +205,10 @@ TEST_F(Tasks, AnimTaskFinishingIsDeletedByItsList) {
     task->Schedule(10, true, false, false);
     list.Add(task);
     gNow = 1010;
-    list.Run(0);
+    list.Run(TaskKind::kDue);
     EXPECT_EQ(list.Count(), 1);
     gNow = 1020;
-    list.Run(0);
+    list.Run(TaskKind::kDue);
     EXPECT_TRUE(list.IsEmpty());
 }
 
@@ -256,5 +256,5 @@ TEST_F(Tasks, ClockSurvivesTheApplicationClockWrapping) {
     CountingAnim task;                      // due 0x10
     task.Schedule(20, false, true, false);  // due 0x24
     gNow = 0x30;
-    EXPECT_TRUE(task.IsReady(0));
+    EXPECT_TRUE(task.IsReady(TaskKind::kDue));
 }

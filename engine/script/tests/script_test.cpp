@@ -140,14 +140,14 @@ TEST_F(ScriptHostTest, AReturnedFunctionBecomesTheCoroutineBodyResumedByItsTask)
     EXPECT_TRUE(script.IsSuspended());
     EXPECT_TRUE(script.IsScheduled());
 
-    tasks.Run(0);
+    tasks.Run(TaskKind::kDue);
     EXPECT_EQ(GlobalNumber(script, "step"), 2);
     EXPECT_TRUE(script.IsSuspended());
-    tasks.Run(0);
+    tasks.Run(TaskKind::kDue);
     EXPECT_EQ(GlobalNumber(script, "step"), 3);
     EXPECT_FALSE(script.IsSuspended());
     EXPECT_FALSE(script.IsScheduled());  // the body ended: no longer scheduled
-    tasks.Run(0);
+    tasks.Run(TaskKind::kDue);
     EXPECT_EQ(tasks.Count(), 1);
     EXPECT_EQ(CountLogged("lua_resume"), 0);
 }

@@ -227,11 +227,12 @@ TEST_F(CageWayMapTest, ChoosingNextSkipsTakenNodesAndWaitsWhenAllAre) {
 TEST_F(CageWayMapTest, FacingFollowsTheDirectionOfTheMove) {
     struct Case {
         float dx, dy;
-        int facing;
+        Facing facing;
     };
+    using enum Facing;
     const Case cases[] = {
-        {10, 1, 0},  {1, 10, 1},  {-10, 1, 2},  {0, 0, 1},  // downwards (or still)
-        {-10, -1, 3}, {1, -10, 4}, {10, -1, 5},
+        {10, 1, kRightDown}, {1, 10, kDown}, {-10, 1, kLeftDown}, {0, 0, kDown},  // downwards (or still)
+        {-10, -1, kLeftUp},  {1, -10, kUp},  {10, -1, kRightUp},
     };
     for (const Case& c : cases) {
         const std::string text = "2  0 0  " + std::to_string(c.dx) + " " + std::to_string(c.dy) + "  0 1  0 1";

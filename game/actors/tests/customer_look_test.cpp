@@ -24,11 +24,11 @@ TEST_F(CustomerTest, AStandingCustomerShowsFrameSixOfItsLowerLeftWalk) {
         WriteDadAnims(c.frames, 0);
         mWorld->mCustomerAnims.Clear();
         FRCustomer& customer = Make(CustomerType::kDad, PetSpecies::kFish, PetColour::kRed);
-        for (int facing : {0, 3, 4}) {
+        for (Facing facing : {Facing::kRightDown, Facing::kLeftUp, Facing::kUp}) {
             customer.GetWalker().mFacing = facing;
             customer.Animate(true);
             EXPECT_EQ(customer.GetSprite()->GetAnimation(), customer.GetWalkAnim(kWalkLl)) << c.frames;
-            EXPECT_EQ(customer.GetSprite()->GetFrame(), c.shown) << c.frames << " frames, facing " << facing;
+            EXPECT_EQ(customer.GetSprite()->GetFrame(), c.shown) << c.frames << " frames, facing " << Number(facing);
             EXPECT_FALSE(customer.GetSprite()->mParams.mFlags & kDrawMirrorX);
         }
         mWorld->RemoveCustomers(true);
@@ -41,15 +41,16 @@ TEST_F(CustomerTest, AServedCustomerCarriesTheBoxBehindWhenWalkingAway) {
     customer.OnServed();
     struct Case {
         CellPos step;
-        int facing;
+        Facing facing;
         bool carryUl, mirrored, behind;
     };
+    using enum Facing;
     const Case cases[] = {
-        {{6, 5}, 3, true, false, true},    // left-up: carry ul, the box behind
-        {{5, 6}, 5, true, true, true},     // right-up: carry ul mirrored
-        {{5, 5}, 4, false, false, true},   // straight up: the walk, the box behind
-        {{6, 7}, 0, false, true, false},   // right-down: carry ll mirrored, box in front
-        {{7, 6}, 2, false, false, false},  // left-down: carry ll
+        {{6, 5}, kLeftUp, true, false, true},      // carry ul, the box behind
+        {{5, 6}, kRightUp, true, true, true},      // carry ul mirrored
+        {{5, 5}, kUp, false, false, true},         // the walk, the box behind
+        {{6, 7}, kRightDown, false, true, false},  // carry ll mirrored, box in front
+        {{7, 6}, kLeftDown, false, false, false},  // carry ll
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(customer.PlaceOnCell(6, 6));
@@ -59,12 +60,12 @@ TEST_F(CustomerTest, AServedCustomerCarriesTheBoxBehindWhenWalkingAway) {
         ASSERT_EQ(customer.GetWalker().mFacing, c.facing);
         customer.Animate(true);
         const std::shared_ptr<TAnimatedTexture>& shown = customer.GetSprite()->GetAnimation();
-        if (c.facing == 4)
+        if (c.facing == kUp)
             EXPECT_EQ(shown, customer.GetWalkAnim(kWalkUb));
         else
-            EXPECT_EQ(shown, c.carryUl ? customer.GetCarryAnimUl() : customer.GetCarryAnimLl()) << c.facing;
-        EXPECT_EQ((customer.GetSprite()->mParams.mFlags & kDrawMirrorX) != 0, c.mirrored) << c.facing;
-        EXPECT_EQ(customer.IsBoxBehind(), c.behind) << c.facing;
+            EXPECT_EQ(shown, c.carryUl ? customer.GetCarryAnimUl() : customer.GetCarryAnimLl()) << Number(c.facing);
+        EXPECT_EQ((customer.GetSprite()->mParams.mFlags & kDrawMirrorX) != 0, c.mirrored) << Number(c.facing);
+        EXPECT_EQ(customer.IsBoxBehind(), c.behind) << Number(c.facing);
     }
 }
 

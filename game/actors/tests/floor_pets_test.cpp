@@ -49,14 +49,16 @@ protected:
 
 TEST_F(FloorPetsTest, FacingsShowTheirPictureMirroredOnTheRight) {
     struct Case {
-        int facing, picture;
+        Facing facing;
+        WalkPicture picture;
         bool mirrored;
     };
-    const Case cases[] = {{0, kWalkLl, true},  {1, kWalkLf, false}, {2, kWalkLl, false}, {3, kWalkUl, false},
-                          {4, kWalkUb, false}, {5, kWalkUl, true},  {6, kWalkLf, false}, {-1, kWalkLf, false}};
+    using enum Facing;
+    const Case cases[] = {{kRightDown, kWalkLl, true}, {kDown, kWalkLf, false}, {kLeftDown, kWalkLl, false},
+                          {kLeftUp, kWalkUl, false},   {kUp, kWalkUb, false},   {kRightUp, kWalkUl, true}};
     for (const Case& c : cases) {
-        EXPECT_EQ(FacingImageOf(c.facing).picture, c.picture) << c.facing;
-        EXPECT_EQ(FacingImageOf(c.facing).mirrored, c.mirrored) << c.facing;
+        EXPECT_EQ(FacingImageOf(c.facing).picture, c.picture) << Number(c.facing);
+        EXPECT_EQ(FacingImageOf(c.facing).mirrored, c.mirrored) << Number(c.facing);
     }
 }
 
@@ -75,15 +77,19 @@ TEST_F(FloorPetsTest, WalkFramesStayBelowTheFrameCountAndNoFramesShowNothing) {
     FRStorePet& pet = PetOut({6, 6}, StorePetKind::kKitten);
     pet.GetWalker().mWalked = 27.5f;  // frame 9
     struct Case {
-        int facing, frame;
+        Facing facing;
+        int frame;
         bool mirrored;
     };
-    const Case cases[] = {{2, 9, false}, {0, 9, true}, {1, 0, false}, {3, -1, false}};
+    const Case cases[] = {{Facing::kLeftDown, 9, false},
+                          {Facing::kRightDown, 9, true},
+                          {Facing::kDown, 0, false},
+                          {Facing::kLeftUp, -1, false}};
     for (const Case& c : cases) {
         pet.GetWalker().mFacing = c.facing;
         pet.Animate();
-        EXPECT_EQ(pet.GetSprite()->GetFrame(), c.frame) << "facing " << c.facing;
-        EXPECT_EQ((pet.GetSprite()->mParams.mFlags & kDrawMirrorX) != 0, c.mirrored) << "facing " << c.facing;
+        EXPECT_EQ(pet.GetSprite()->GetFrame(), c.frame) << "facing " << Number(c.facing);
+        EXPECT_EQ((pet.GetSprite()->mParams.mFlags & kDrawMirrorX) != 0, c.mirrored) << "facing " << Number(c.facing);
     }
 }
 

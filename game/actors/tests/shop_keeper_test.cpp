@@ -258,7 +258,7 @@ TEST_F(KeeperTest, EndOfDayCheerHoldsTheApexWithSparklesOnce) {
 TEST_F(KeeperTest, FacingTableGivesSpriteMirrorAndHands) {
     struct Case {
         Facing facing;
-        int sprite;
+        WalkPicture sprite;
         bool mirrored;
         TVec2 one, first, second;
     };
@@ -272,11 +272,11 @@ TEST_F(KeeperTest, FacingTableGivesSpriteMirrorAndHands) {
     };
     for (const Case& c : cases) {
         const KeeperPose one = mKeeper.PoseOf(c.facing, 1), two = mKeeper.PoseOf(c.facing, 2);
-        EXPECT_EQ(one.sprite, c.sprite) << int(c.facing);
-        EXPECT_EQ(one.mirrored, c.mirrored) << int(c.facing);
-        EXPECT_EQ(one.first, c.one) << int(c.facing);
-        EXPECT_EQ(two.first, c.first) << int(c.facing);
-        EXPECT_EQ(two.second, c.second) << int(c.facing);
+        EXPECT_EQ(one.sprite, c.sprite) << Number(c.facing);
+        EXPECT_EQ(one.mirrored, c.mirrored) << Number(c.facing);
+        EXPECT_EQ(one.first, c.one) << Number(c.facing);
+        EXPECT_EQ(two.first, c.first) << Number(c.facing);
+        EXPECT_EQ(two.second, c.second) << Number(c.facing);
     }
 
     // A walking keeper carrying one item shows the one-hand picture of its facing.
@@ -293,7 +293,7 @@ TEST_F(KeeperTest, FacingTableGivesSpriteMirrorAndHands) {
     for (int i = 0; i < 3; ++i)
         mKeeper.UpdateWalk();
     mKeeper.Update();
-    const Facing facing = FacingFromNumber(mKeeper.GetWalker().mFacing).value();
+    const Facing facing = mKeeper.GetWalker().mFacing;
     const KeeperPose pose = mKeeper.PoseOf(facing, 1);
     EXPECT_EQ(mKeeper.GetFirstHandPosition(), pose.first);
     EXPECT_EQ((mKeeper.GetSprite()->mParams.mFlags & kDrawMirrorX) != 0, pose.mirrored);
@@ -309,7 +309,7 @@ TEST_F(KeeperTest, PickingUpEndsARelief) {
     mKeeper.WalkTo(1, 8, false);
     Updates(4);
     EXPECT_FALSE(mKeeper.IsBusy());
-    const Facing facing = FacingFromNumber(mKeeper.GetWalker().mFacing).value();
+    const Facing facing = mKeeper.GetWalker().mFacing;
     ASSERT_NE(facing, Facing::kRightDown) << "a walk whose facing differs from the standing one";
     EXPECT_EQ(mKeeper.GetFirstHandPosition(), mKeeper.PoseOf(facing, 1).first) << "the walk shows its own facing";
 }
@@ -343,7 +343,7 @@ TEST_F(KeeperTest, AWalkDuringAReliefEndsItAndArrives) {
         const int others = keeperMarks();
         ASSERT_TRUE(mKeeper.PlaceOnCell(9, 9));
         Updates(20);  // faces the viewer again, standing
-        ASSERT_EQ(mKeeper.GetWalker().mFacing, 0);
+        ASSERT_EQ(mKeeper.GetWalker().mFacing, Facing::kRightDown);
         mKeeper.StartRelief();
         Updates(1);
         ASSERT_TRUE(mKeeper.IsBusy()) << c.heading;

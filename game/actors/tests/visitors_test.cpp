@@ -136,12 +136,12 @@ TEST_F(VisitorsTest, AVisitorStandsOnFrameSixAndWalksWithinItsFrames) {
     rival.WalkTo(6, 6, false);
     rival.UpdateWalk();
     ASSERT_FALSE(rival.IsStopped());
-    rival.GetWalker().mFacing = 0;  // down and right: ll mirrored
+    rival.GetWalker().mFacing = Facing::kRightDown;  // ll mirrored
     rival.GetWalker().mWalked = 47.0f;
     rival.Animate();
     EXPECT_EQ(rival.GetSprite()->GetFrame(), 9);
     EXPECT_TRUE(rival.GetSprite()->mParams.mFlags & kDrawMirrorX);
-    rival.GetWalker().mFacing = 1;  // the three-frame lf
+    rival.GetWalker().mFacing = Facing::kDown;  // the three-frame lf
     rival.Animate();
     EXPECT_EQ(rival.GetSprite()->GetFrame(), 0);
     EXPECT_FALSE(rival.GetSprite()->mParams.mFlags & kDrawMirrorX);

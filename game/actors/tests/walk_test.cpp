@@ -180,6 +180,26 @@ TEST_F(WalkTest, StepsAreTimedTickByTick) {
     EXPECT_EQ(w.mNext, (CellPos{11, 11}));
 }
 
+TEST(FacingTurns, AreCountedEachWayRoundAndWrapBetweenRightUpAndRightDown) {
+    struct Case {
+        Facing from, to;
+        int clockwise, counter;
+    };
+    using enum Facing;
+    const Case cases[] = {
+        {kDown, kDown, 0, 0},          // already there
+        {kRightUp, kRightDown, 1, 5},  // clockwise past the last facing
+        {kRightDown, kRightUp, 5, 1},  // counter-clockwise past the first
+        {kDown, kUp, 3, 3},            // opposite: as far either way
+        {kLeftDown, kRightUp, 3, 3},   // opposite, across the wrap
+        {kUp, kRightDown, 2, 4},       // the standing keeper's way back to the viewer
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TurnStepsClockwise(c.from, c.to), c.clockwise) << Number(c.from) << " to " << Number(c.to);
+        EXPECT_EQ(TurnStepsCounterClockwise(c.from, c.to), c.counter) << Number(c.from) << " to " << Number(c.to);
+    }
+}
+
 TEST_F(WalkTest, WalkersTurnOneFacingAtATimeBeforeTheyStep) {
     struct Case {
         const char* what;
@@ -194,17 +214,18 @@ TEST_F(WalkTest, WalkersTurnOneFacingAtATimeBeforeTheyStep) {
         else
             walker = std::make_unique<FRCustomer>(&mWorld->mFloor, mWorld.get(), 2.0f, 8, 8);
         ASSERT_TRUE(walker->PlaceOnCell(8, 8));
-        ASSERT_EQ(walker->GetWalker().mFacing, 1);
-        walker->AddWaypoint(kWaypointMove, 7, 7, nullptr, false);  // straight up: facing 4
+        ASSERT_EQ(walker->GetWalker().mFacing, Facing::kDown);
+        walker->AddWaypoint(kWaypointMove, 7, 7, nullptr, false);  // straight up
         Ticks(*walker, 1);
-        EXPECT_EQ(walker->GetWalker().mFacing, 0) << c.what << ": a tie of 3 and 3 turns counter-clockwise";
+        EXPECT_EQ(walker->GetWalker().mFacing, Facing::kRightDown)
+            << c.what << ": a tie of 3 and 3 turns counter-clockwise";
         Ticks(*walker, c.ticksPerTurn - 1);
-        EXPECT_EQ(walker->GetWalker().mFacing, 0) << c.what;
+        EXPECT_EQ(walker->GetWalker().mFacing, Facing::kRightDown) << c.what;
         Ticks(*walker, 1);
-        EXPECT_EQ(walker->GetWalker().mFacing, 5) << c.what;
+        EXPECT_EQ(walker->GetWalker().mFacing, Facing::kRightUp) << c.what;
         EXPECT_EQ(walker->GetWalker().mNext, (CellPos{8, 8})) << c.what;
         Ticks(*walker, c.ticksPerTurn);
-        EXPECT_EQ(walker->GetWalker().mFacing, 4)
+        EXPECT_EQ(walker->GetWalker().mFacing, Facing::kUp)
             << c.what << ": within one step it takes the new facing with the step";
         EXPECT_EQ(walker->GetWalker().mNext, (CellPos{7, 7})) << c.what;
         walker->ReleaseCell();
@@ -245,7 +266,7 @@ TEST_F(WalkTest, TheDoorLetsVisitorsInOnlyWhileThereIsRoom) {
     for (int door : {0, 60}) {
         mWorld->mDoorCounter = door;
         auto leaving = Visitor(1, 8);
-        leaving->GetWalker().mFacing = 5;
+        leaving->GetWalker().mFacing = Facing::kRightUp;
         leaving->AddWaypoint(kWaypointMove, 17, -1, nullptr, false);
         leaving->UpdateWalk();
         EXPECT_EQ(leaving->GetWalker().mNext == kExitOutside, door >= 30) << "door " << door;

@@ -154,13 +154,13 @@ TEST_F(HudTest, WalkOutTokensFollowTheWalkOuts) {
 TEST_F(HudTest, GoalBannersRunOnceAndMarkTheGoalReached) {
     ShopWorld& w = StoryWeek(1);
     w.UpdateGoalBanners();
-    EXPECT_EQ(w.mActiveBanner, 0) << "no banner below the goal";
+    EXPECT_EQ(w.mActiveBanner, GoalBanner::kNone) << "no banner below the goal";
     EXPECT_FALSE(w.mGoalBannerShown);
 
     w.mDayEarnings = 60;
     int goalTicks = 0;
     float peak = 0.0f;
-    for (w.UpdateGoalBanners(); w.mActiveBanner == 1; w.UpdateGoalBanners()) {
+    for (w.UpdateGoalBanners(); w.mActiveBanner == GoalBanner::kGoal; w.UpdateGoalBanners()) {
         ++goalTicks;
         peak = std::max(peak, w.mGoalBannerLevel);
     }
@@ -168,11 +168,11 @@ TEST_F(HudTest, GoalBannersRunOnceAndMarkTheGoalReached) {
     EXPECT_EQ(goalTicks, 30 + 25 + 30) << "a grow of 0.6 s, a hold of 0.5 s and a fade of 0.6 s";
     EXPECT_FLOAT_EQ(w.mGoalBannerLevel, 0.0f) << "faded out";
     EXPECT_GE(peak, 1.0f);
-    EXPECT_EQ(w.mActiveBanner, 0) << "the expert goal is not met: no second banner";
+    EXPECT_EQ(w.mActiveBanner, GoalBanner::kNone) << "the expert goal is not met: no second banner";
 
     w.mDayEarnings = 80;
     w.UpdateGoalBanners();
-    EXPECT_EQ(w.mActiveBanner, 2);
+    EXPECT_EQ(w.mActiveBanner, GoalBanner::kExpert);
     EXPECT_TRUE(w.mExpertBannerShown);
 
     // Challenge mode runs no reached flags.
@@ -251,7 +251,7 @@ TEST_F(HudTest, TheTextTexturesAreRenderedAgainAfterADeviceLoss) {
     ShopWorld& w = StoryWeek(1);
     ASSERT_NE(w.GetNewLabelTexture(), nullptr);
     const TTexture* before = w.GetNewLabelTexture().get();
-    EXPECT_TRUE(w.mTextureRefresh.IsReady(0));
+    EXPECT_TRUE(w.mTextureRefresh.IsReady(TaskKind::kDue));
     EXPECT_TRUE(w.mTextureRefresh.Run()) << "the task stays registered";
     EXPECT_NE(w.GetNewLabelTexture().get(), before);
 }

@@ -22,7 +22,7 @@ protected:
             w.Tick();
             const FRShopKeeper& k = w.GetShopKeeper();
             std::ostringstream line;
-            line << k.GetPositionCell().x << ',' << k.GetPositionCell().y << ' ' << k.GetWalker().mFacing << ' '
+            line << k.GetPositionCell().x << ',' << k.GetPositionCell().y << ' ' << Number(k.GetWalker().mFacing) << ' '
                  << (k.GetFirstHeldItem() ? ActorKindName(k.GetFirstHeldItem()->GetKind()) : "-") << ' '
                  << k.GetAction() << ' ' << k.GetAnimationIndex() << ' ' << k.GetIdleTicks() << ' ' << k.GetVoiceTimer()
                  << ' ' << k.GetJumpOffset().y << ' ' << w.StateDigest();

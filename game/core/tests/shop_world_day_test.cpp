@@ -3,6 +3,7 @@
 #include "game/core/tests/built_world.h"
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 using DayTest = BuiltWorldTest;
@@ -56,7 +57,7 @@ TEST_F(DayTest, StoryStartsAtWeekZeroWithTheSmallShop) {
     EXPECT_FLOAT_EQ(w.mShiftTimeLeft, 0.0f);
     EXPECT_TRUE(w.IsDayFinished()) << "week 0 goes straight to its result";
     EXPECT_EQ(w.mStorePet.GetPetKind(), StorePetKind::kNone);
-    EXPECT_EQ(w.mTutorialResult, -1);
+    EXPECT_EQ(w.mTutorialResult, TutorialResult::kNone);
     EXPECT_EQ(w.mNewItemShowing, kNoNewItem);
     EXPECT_EQ(w.mChallengeDayGoal, 500);
     EXPECT_EQ(w.mChallengeExpertGoal, 1500);
@@ -211,24 +212,30 @@ TEST_F(DayTest, ChallengeGoalsComeFromTheSavedScores) {
 TEST_F(DayTest, TheStorePetChoiceSetsTheChallengeLevel) {
     struct Case {
         StorePetKind choice;
-        int level, bonus;
+        ChallengeLevel level;
+        GameMode mode;
+        int stock, bonus;
         float speed, floor, interval;
         bool kitty, hedgehog;
     };
     const Case cases[] = {
-        {StorePetKind::kPuppy, 1, -15, 0.5f, 0.8f, 14.0f, false, false},
-        {StorePetKind::kKitten, 2, 0, 1.0f, 0.7f, 12.0f, true, false},
-        {StorePetKind::kHedgehog, 3, 15, 1.5f, 0.6f, 10.0f, true, true},
+        {StorePetKind::kPuppy, ChallengeLevel::kEasy, GameMode::kChallengeEasy, 2, -15, 0.5f, 0.8f, 14.0f, false,
+         false},
+        {StorePetKind::kKitten, ChallengeLevel::kMedium, GameMode::kChallengeMedium, 3, 0, 1.0f, 0.7f, 12.0f, true,
+         false},
+        {StorePetKind::kHedgehog, ChallengeLevel::kHard, GameMode::kChallengeHard, 4, 15, 1.5f, 0.6f, 10.0f, true,
+         true},
     };
     for (const Case& c : cases) {
-        int modeSet = -1;
-        SetGameModeSetter([&modeSet](int level) { modeSet = level; });
+        std::optional<GameMode> modeSet;
+        SetGameModeSetter([&modeSet](GameMode mode) { modeSet = mode; });
         ShopWorld& w = Build(true);
         w.mSpawnTimer = 3;
         w.ChooseStorePet(c.choice);
         EXPECT_EQ(w.mStorePet.GetPetKind(), c.choice);
         EXPECT_EQ(w.mChallengeLevel, c.level);
-        EXPECT_EQ(modeSet, c.level);
+        EXPECT_EQ(modeSet, c.mode);
+        EXPECT_EQ(ShopWorld::StorePetOfLevel(c.level), c.choice) << "the panel that sets the level up";
         EXPECT_EQ(w.mSpawnBonus, c.bonus);
         EXPECT_FLOAT_EQ(w.mCustomerSpeed, c.speed);
         EXPECT_FLOAT_EQ(w.mSpawnIntervalFloor, c.floor);
@@ -248,11 +255,11 @@ TEST_F(DayTest, TheStorePetChoiceSetsTheChallengeLevel) {
         EXPECT_EQ(w.mNewItemFlags[kNewItemHamsterPen], NewItemFlag::kNotHeld);
         EXPECT_EQ(w.mProgress.Supply(kSupplyKittyLitter), c.kitty ? 1 : 0) << "kitty litter";
         EXPECT_EQ(w.mProgress.Supply(kSupplyBirdSeed), 1) << "the bird cage brings its seed";
-        EXPECT_EQ(w.mSalePets[0].GetCount(), c.level + 1);
+        EXPECT_EQ(w.mSalePets[0].GetCount(), c.stock);
         EXPECT_EQ(w.mSalePets[1].GetCount(), 0) << "no exotic fish tank";
-        EXPECT_EQ(w.mSalePets[size_t(1 * 5 + 3)].GetCount(), c.level + 1) << "blue birds in the bird cage";
+        EXPECT_EQ(w.mSalePets[size_t(1 * 5 + 3)].GetCount(), c.stock) << "blue birds in the bird cage";
         EXPECT_EQ(w.mSalePets[size_t(4 * 5 + 0)].GetCount(), 0) << "no hamster pen";
-        EXPECT_EQ(w.mSalePets[size_t(6 * 5 + 2)].GetCount(), c.hedgehog ? c.level + 1 : 0);
+        EXPECT_EQ(w.mSalePets[size_t(6 * 5 + 2)].GetCount(), c.hedgehog ? c.stock : 0);
         const int accessories[kAccessoryTypeCount] = {0, 5, 5, 0, 5, 0};
         for (int slot = 0; slot < kAccessoryTypeCount; ++slot)
             EXPECT_EQ(w.mAccessories[slot].GetStock(), accessories[slot]) << slot;
@@ -265,7 +272,8 @@ TEST_F(DayTest, TheStorePetChoiceSetsTheChallengeLevel) {
     ShopWorld& story = Build(false);
     story.ChooseStorePet(StorePetKind::kHedgehog);
     EXPECT_EQ(story.mStorePet.GetPetKind(), StorePetKind::kHedgehog);
-    EXPECT_EQ(story.mChallengeLevel, 0);
+    EXPECT_EQ(story.mChallengeLevel, ChallengeLevel::kNone);
+    EXPECT_EQ(ShopWorld::StorePetOfLevel(ChallengeLevel::kNone), StorePetKind::kNone);
     EXPECT_FALSE(story.HasUpgrade(kUpgradeHedgehogPen));
 }
 

@@ -231,7 +231,7 @@ TEST_F(TutorialTest, EndAMissingFileAndRunningOutFinishAsDone) {
             std::filesystem::remove(mRoot + "/assets/" + TutorialFileName(kTutorialVet).CStr());
         ScanAssetFolder(TString((mRoot + "/assets").c_str()), "");
         w.mTutorial.SetDone(kTutorialVet, false);
-        w.mTutorialResult = 1;  // an earlier skip
+        w.mTutorialResult = TutorialResult::kSkipped;  // an earlier skip
         ASSERT_TRUE(w.StartTutorial(kTutorialVet));
         w.mPlayState = kPlayTutorial;
         for (int i = 1; i < c.checks; ++i)
@@ -240,7 +240,7 @@ TEST_F(TutorialTest, EndAMissingFileAndRunningOutFinishAsDone) {
         w.CheckTutorialStep();
         EXPECT_FALSE(w.IsTutorialRunning()) << c.what;
         EXPECT_TRUE(w.IsTutorialDone(kTutorialVet)) << c.what;
-        EXPECT_EQ(w.mTutorialResult, 0) << c.what << ": a finish after a skip";
+        EXPECT_EQ(w.mTutorialResult, TutorialResult::kCompleted) << c.what << ": a finish after a skip";
         EXPECT_EQ(w.mPlayState, kPlayStory) << c.what;
     }
 }

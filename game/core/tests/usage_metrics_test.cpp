@@ -180,9 +180,9 @@ TEST_F(UsageMetricsTest, ProgressLinesComeAtTheirMinutesAndThenTheTimerEnds) {
     bool running = true;
     for (int minute = 1; minute <= 70 && running; ++minute) {
         gNowMs = uint32_t(minute) * 60000u - 1u;
-        EXPECT_FALSE(timer->IsReady(0)) << minute;
+        EXPECT_FALSE(timer->IsReady(TaskKind::kDue)) << minute;
         gNowMs += 1u;
-        ASSERT_TRUE(timer->IsReady(0)) << minute;
+        ASSERT_TRUE(timer->IsReady(TaskKind::kDue)) << minute;
         const size_t before = Metrics().size();
         running = timer->Run();
         if (Metrics().size() != before)

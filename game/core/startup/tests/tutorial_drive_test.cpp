@@ -522,7 +522,7 @@ int PlayTutorial(const TutorialCase& c) {
         measured += (measured.empty() ? "" : ", ") + what + " " + std::to_string(times);
     testing::Test::RecordProperty("pointer" + std::to_string(c.number), measured);
     std::cout << "tutorial " << c.number << ": the pointer measured at " << measured << "\n";
-    EXPECT_EQ(w.mTutorialResult, 0) << "tutorial " << c.number << " finished, not skipped";
+    EXPECT_EQ(w.mTutorialResult, TutorialResult::kCompleted) << "tutorial " << c.number << " finished, not skipped";
     return w.IsTutorialRunning() ? -1 : ticks;
 }
 

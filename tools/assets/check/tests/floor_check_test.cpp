@@ -33,6 +33,7 @@ constexpr int kBusyMoments = 4;
 // The world's seed decides where the pets swim and walk: a second seed has them elsewhere, at
 // fewer moments and without the busy pass, which the first seed's run already covers.
 const char* const kSeeds[2] = {"77", "4242"};
+const ChallengeLevel kChallengeLevels[] = {ChallengeLevel::kEasy, ChallengeLevel::kMedium, ChallengeLevel::kHard};
 constexpr int kSecondSeedMoments = 6;
 constexpr uint32_t kParticleSeed = 77;
 const std::string kFootprints = std::string(TW_SOURCE_DIR) + "/tools/layouts/footprints.txt";
@@ -230,12 +231,10 @@ protected:
         return rows;
     }
 
-    // The difficulty panels choose levels 2, 1 and 3 in this order.
-    ShopWorld& ChallengeLevel(int level, int seed = 0) {
+    // A challenge world set up at a level by its difficulty panel.
+    ShopWorld& ChallengeWorld(ChallengeLevel level, int seed = 0) {
         ShopWorld& w = Build(true, kSeeds[seed]);
-        const StorePetKind choice[4] = {StorePetKind::kKitten, StorePetKind::kPuppy, StorePetKind::kKitten,
-                                        StorePetKind::kHedgehog};
-        w.ChooseStorePet(choice[level]);
+        w.ChooseStorePet(ShopWorld::StorePetOfLevel(level));
         EXPECT_EQ(w.mChallengeLevel, level);
         return w;
     }
@@ -353,9 +352,9 @@ INSTANTIATE_TEST_SUITE_P(SecondSeed, FloorCheckWeeksTest,
 TEST_F(FloorCheckTest, EveryChallengeLevelShowsWhatThePlayerClicks) {
     std::vector<FloorRow> rows;
     for (int seed = 0; seed < 2; ++seed)
-        for (int level = 1; level <= 3; ++level) {
-            ShopWorld& w = ChallengeLevel(level, seed);
-            const std::string setting = "challenge level " + std::to_string(level);
+        for (ChallengeLevel level : kChallengeLevels) {
+            ShopWorld& w = ChallengeWorld(level, seed);
+            const std::string setting = "challenge level " + std::to_string(Number(level));
             const std::vector<FloorRow> measured = Measure(w, setting, seed);
             rows.insert(rows.end(), measured.begin(), measured.end());
             if (seed == 0)
@@ -525,8 +524,8 @@ TEST_F(FloorCheckTest, NoTwoFootprintsShareACell) {
             check(w, "story week " + std::to_string(week) + (older ? " (fish tanks, bird cage)" : ""));
         }
     }
-    for (int level = 1; level <= 3; ++level)
-        check(ChallengeLevel(level), "challenge level " + std::to_string(level));
+    for (ChallengeLevel level : kChallengeLevels)
+        check(ChallengeWorld(level), "challenge level " + std::to_string(Number(level)));
 }
 
 // The cells listed for the check are the ones the layouts block and place the fittings on.
