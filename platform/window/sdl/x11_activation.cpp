@@ -2,6 +2,7 @@
 // information; libX11 is the one SDL has already loaded.
 #include "platform/window/sdl/x11_activation.h"
 
+#include "platform/log/log_sink.h"
 #include "platform/module/system_library.h"
 
 #include <SDL.h>
@@ -219,8 +220,10 @@ bool ActivateAsPager(SDL_Window* window) {
         return false;
     const auto flush = TW_XLIB(XFlush);
     const Time now = ServerTime(x);
-    if (!flush || now == 0)
+    if (!flush || now == 0) {
+        LogLine("ActivateAsPager: the X server's time could not be had: the window asks as an application");
         return false;
+    }
     SwitchToItsDesktop(x, now);
     // Source 2: the request comes from the user, as a pager's does.
     if (!SendToManager(x, x.window, "_NET_ACTIVE_WINDOW", 2, static_cast<long>(now)))
