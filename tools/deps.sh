@@ -3,7 +3,7 @@
 # packages named as arguments are installed with them (tools/assets/make.sh adds its generators').
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config clang libclang-rt-dev lld
-          libsdl2-dev zlib1g-dev libpng-dev libjpeg-dev libogg-dev libvorbis-dev
+          libsdl2-dev libx11-dev zlib1g-dev libpng-dev libjpeg-dev libogg-dev libvorbis-dev
           libgtest-dev libgmock-dev libbenchmark-dev
           lua5.1 python3
           libfreetype-dev fonts-dejavu-core fonts-comic-neue

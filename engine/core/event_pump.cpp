@@ -392,11 +392,22 @@ void TPlatformShell::AnswerFrontRequest() {
     mWindow->BringToFront();
 }
 
+// A full-screen window never pulls itself back over a window the player chose: it is put back on
+// top only while it holds the focus. The display may take the focus away a little before its
+// message arrives; losing it makes the game inactive at once. A window that has not yet had the
+// focus (just shown) is left to the window manager.
 void TPlatformShell::KeepFullScreenInFront() {
     if (mInactiveFullscreen) {
         tw::platform::SleepMilliseconds(kInactiveFullscreenSleepMs);
         return;
     }
-    if (!mWindow->IsForeground())
-        mWindow->Raise();
+    if (!mWindow->IsForeground()) {
+        if (mFocusHeldInFullScreen) {
+            mFocusHeldInFullScreen = false;
+            SetActive(false);
+        }
+        return;
+    }
+    mFocusHeldInFullScreen = true;
+    mWindow->Raise();
 }

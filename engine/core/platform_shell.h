@@ -155,6 +155,7 @@ private:
     bool mActive = true;
     bool mActivationChangePending = false;
     bool mInactiveFullscreen = false;
+    bool mFocusHeldInFullScreen = false;  // the window had the focus at the last look in full screen
     bool mRedrawPending = false;
     bool mFirstEventDone = false;
     bool mOffScreen = false;

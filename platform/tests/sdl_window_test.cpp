@@ -19,6 +19,25 @@ protected:
     SdlWindow mWindow;
 };
 
+// A second start restores a minimised window before raising it where no window manager does that
+// for it: minimised windows count whether the manager unmapped them (hidden too) or keeps them
+// mapped; a window that is only hidden (never shown yet) is not minimised.
+TEST(SdlWindowBringToFront, RestoresWhatIsMinimisedAndNothingElse) {
+    const struct {
+        uint32_t flags;
+        bool restored;
+        const char* what;
+    } cases[] = {
+        {SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN, true, "minimised and unmapped"},
+        {SDL_WINDOW_MINIMIZED | SDL_WINDOW_SHOWN, true, "minimised, kept mapped"},
+        {SDL_WINDOW_HIDDEN, false, "hidden, not minimised"},
+        {SDL_WINDOW_SHOWN | SDL_WINDOW_FULLSCREEN_DESKTOP, false, "shown full screen"},
+        {SDL_WINDOW_SHOWN, false, "shown"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(NeedsRestoring(c.flags), c.restored) << c.what;
+}
+
 TEST_F(SdlWindowTest, StartsAtTheCornerAndMovesByItsFrame) {
     const ScreenRect created = mWindow.GetFrameRect();
     EXPECT_EQ(created.left, 0);

@@ -1,9 +1,11 @@
 // The SDL window on a real X server of its own (Xvfb at 1024 x 768), bare and with openbox: a
 // full-screen request no window manager carries out is refused and undone, or, made while hidden,
-// never reported as reached; the size reported is the window's real one, not SDL's idea of it.
+// never reported as reached; the size reported is the window's real one, not SDL's idea of it; a
+// covered window is put back on top.
 // Skipped where Xvfb (or, for its cases, openbox) is not installed.
 #include "platform/tests/private_x_server.h"
 #include "platform/window/sdl/sdl_window.h"
+#include "platform/window/sdl/x11_activation.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -85,6 +87,19 @@ TEST_F(SdlWindowOnBareX, AHiddenWindowsRequestNoOneCarriesOutIsNotReportedReache
     mWindow->GetClientSize(width, height);
     EXPECT_EQ(width, kWindowWidth);
     EXPECT_EQ(height, kWindowHeight);
+}
+
+// Kept in front while it holds the focus: a window shown over the game's is put back under it by
+// a restack alone, which asks for no focus.
+TEST_F(SdlWindowOnBareX, ACoveredWindowIsPutBackOnTop) {
+    ShowAndWait();
+    SDL_Window* other = SDL_CreateWindow("other", 100, 100, 200, 150, SDL_WINDOW_SHOWN);
+    ASSERT_NE(other, nullptr);
+    EXPECT_TRUE(PollUntil([&] { return IsCoveredOnX(mWindow->GetSdlWindow()); })) << "the other window does not cover";
+    mWindow->Raise();
+    EXPECT_TRUE(PollUntil([&] { return !IsCoveredOnX(mWindow->GetSdlWindow()); })) << "still covered";
+    EXPECT_TRUE(IsCoveredOnX(other)) << "the other window is now under the game's";
+    SDL_DestroyWindow(other);
 }
 
 // With a window manager the request is carried out: reported reached once it is, at the screen's

@@ -96,6 +96,9 @@ public:
     virtual bool SetFullscreen(bool on) = 0;
     virtual bool IsFullscreen() const = 0;
     virtual bool IsForeground() const = 0;
+    // Puts the window back above any window that covers it, without asking for the focus (called
+    // only while the window holds it). A back end that cannot see the stacking leaves it to the
+    // desktop.
     virtual void Raise() = 0;
     // A second start's request: a minimised window is restored, and the window raised and made
     // the active one (full screen stays full screen).

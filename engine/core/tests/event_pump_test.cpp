@@ -266,6 +266,43 @@ TEST_F(EventPump, AltEnterWhileEmbeddedChangesNothing) {
     EXPECT_FALSE(LayerRecord::Get().fullscreen);
 }
 
+// Full screen, the game is kept on top while it holds the focus. When the focus goes to another
+// window (the display reports it a moment before its message), the game turns inactive at once
+// and is never raised again until the focus comes back: raising would take the focus back from
+// the window the player chose.
+TEST_F(EventPump, AFullScreenGameThatLosesTheFocusTurnsInactiveAndIsNotRaised) {
+    ASSERT_TRUE(Shell()->SetFullscreen(true));
+    EXPECT_EQ(Next().code, kEventIdle);
+    const int raised = mWindow->GetRaisedCount();
+    EXPECT_GE(raised, 1) << "with the focus it is kept on top";
+
+    mWindow->SetForegroundAheadOfItsMessage(false);
+    EXPECT_EQ(Next().code, kEventIdle);
+    EXPECT_FALSE(Shell()->IsActive()) << "inactive at once, before the message";
+    TEvent shown = Next();
+    EXPECT_EQ(shown.code, kEventActivate);
+    EXPECT_EQ(shown.param, 0);
+    TEvent active = Next();
+    EXPECT_EQ(active.code, kEventActivate);
+    EXPECT_EQ(active.param, 0);
+    Message lost = Kind(MessageKind::ActivateApp);
+    mWindow->Post(lost);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(Next().code, kEventIdle) << "the late message changes nothing";
+    EXPECT_EQ(mWindow->GetRaisedCount(), raised);
+
+    Message gained = lost;
+    gained.active = true;
+    mWindow->SetForegroundAheadOfItsMessage(true);
+    mWindow->Post(gained);
+    EXPECT_EQ(Next().code, kEventIdle);
+    EXPECT_TRUE(Shell()->IsActive());
+    EXPECT_EQ(Next().param, 1);
+    EXPECT_EQ(Next().param, 1);
+    EXPECT_EQ(Next().code, kEventIdle);
+    EXPECT_GT(mWindow->GetRaisedCount(), raised) << "with the focus back it is kept on top again";
+}
+
 TEST_F(EventPump, WindowMovedOffScreenDeactivatesAndBackActivates) {
     Message away = Kind(MessageKind::PositionChanged);
     away.x = -32000;

@@ -31,7 +31,8 @@ public:
     }
     bool IsFullscreen() const override { return mFullscreen; }
     bool IsForeground() const override { return mForeground; }
-    void Raise() override {}
+    // Counted.
+    void Raise() override { ++mRaised; }
     // Recorded; restores and activates as a window manager would, each with its message.
     void BringToFront() override;
     void Minimise() override;
@@ -60,6 +61,9 @@ public:
     }
     const std::string& GetTitle() const { return mTitle; }
     int GetBroughtToFrontCount() const { return mBroughtToFront; }
+    int GetRaisedCount() const { return mRaised; }
+    // The focus changes without its message yet, as a display's flag may run ahead of it.
+    void SetForegroundAheadOfItsMessage(bool foreground) { mForeground = foreground; }
 
 private:
     void PlayScript();
@@ -73,6 +77,7 @@ private:
     bool mCreated = false, mShown = false, mFullscreen = false, mForeground = true, mCaptured = false;
     bool mMinimised = false;
     int mBroughtToFront = 0;
+    int mRaised = 0;
 };
 
 }  // namespace tw::platform

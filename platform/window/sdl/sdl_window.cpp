@@ -6,6 +6,7 @@
 #include "platform/window/key_codes.h"
 #include "platform/window/letterbox.h"
 #include "platform/window/sdl/window_geometry.h"
+#include "platform/window/sdl/x11_activation.h"
 
 #include <SDL.h>
 
@@ -19,6 +20,9 @@ namespace {
 constexpr uint32_t kHoverDelayMs = 400;
 // How long a window manager gets to carry out a full-screen request before it counts as refused.
 constexpr uint32_t kFullscreenWaitMs = 500;
+// How often the stacking is looked at while the game keeps its full screen in front: each look is
+// a few round trips to the display.
+constexpr uint32_t kStackCheckMs = 250;
 
 int MouseKeys() {
     SDL_Keymod mods = SDL_GetModState();
@@ -60,6 +64,8 @@ void DecodeUtf8(const char* text, std::vector<Message>& batch) {
 }
 
 }  // namespace
+
+bool NeedsRestoring(uint32_t sdlFlags) { return (sdlFlags & SDL_WINDOW_MINIMIZED) != 0; }
 
 bool IsVisibleVideoDriver(const char* driver, const char* chosen) {
     if (!driver)
@@ -217,15 +223,29 @@ bool SdlWindow::IsFullscreen() const {
 
 bool SdlWindow::IsForeground() const { return mWindow && (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_INPUT_FOCUS); }
 
+// Only restacked, never activated: SDL's raise also asks for the focus, which a manager grants
+// even after the player has chosen another window. Elsewhere than on X the stacking cannot be
+// seen, and the desktop keeps the window with the focus in front.
 void SdlWindow::Raise() {
-    if (mWindow)
-        SDL_RaiseWindow(mWindow);
+    const uint32_t now = Milliseconds();
+    if (!mWindow || (mStackChecked && now - mStackCheckedAt < kStackCheckMs))
+        return;
+    mStackChecked = true;
+    mStackCheckedAt = now;
+    if (IsCoveredOnX(mWindow))
+        RestackOnTopOnX(mWindow);
 }
 
 void SdlWindow::BringToFront() {
     if (!mWindow)
         return;
-    if (SDL_GetWindowFlags(mWindow) & SDL_WINDOW_MINIMIZED)
+    // SDL's raise asks as an application, with the time of the last input in the window, which a
+    // window manager may refuse (it does for a window on another desktop). A pager's request is
+    // honoured there too, and restores a minimised window. SDL's restore is not asked for first:
+    // SDL counts a window on another desktop as minimised, and would wait for it to show.
+    if (ActivateAsPager(mWindow))
+        return;
+    if (NeedsRestoring(SDL_GetWindowFlags(mWindow)))
         SDL_RestoreWindow(mWindow);
     SDL_RaiseWindow(mWindow);
 }
@@ -360,9 +380,16 @@ void SdlWindow::Translate(const SDL_Event& event, std::vector<Message>& batch) {
 bool SdlWindow::TakeMessage(Message& out) {
     std::vector<Message> batch;
     if (mVideoStarted) {
+        // A wait (WaitForMessage) reads the display's events in behind the marker that ends a
+        // round of polling, after SDL has applied them to the window's flags: the focus would be
+        // gone a round before its message came. The events behind the marker are taken too.
         SDL_Event event;
-        while (SDL_PollEvent(&event))
-            Translate(event, batch);
+        for (int round = 0; round < 2; ++round) {
+            while (SDL_PollEvent(&event))
+                Translate(event, batch);
+            if (!SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT))
+                break;
+        }
     }
     const uint32_t now = Milliseconds();
     if (mHoverArmed && static_cast<int32_t>(now - mLastMoveAt - kHoverDelayMs) >= 0) {

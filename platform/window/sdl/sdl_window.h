@@ -3,6 +3,7 @@
 #include "platform/window/activating_click.h"
 #include "platform/window/queued_window.h"
 
+#include <cstdint>
 #include <vector>
 
 struct SDL_Window;
@@ -13,6 +14,11 @@ namespace tw::platform {
 // SDL's drivers that show nothing ("offscreen", "dummy") count only when SDL_VIDEODRIVER (`chosen`)
 // names one; the others show a real window.
 bool IsVisibleVideoDriver(const char* driver, const char* chosen);
+
+// Whether a window with these SDL window flags is restored before it is raised: a minimised one,
+// which may also be hidden (unmapped) or still shown (a manager that keeps it mapped), and never
+// one that is only hidden.
+bool NeedsRestoring(uint32_t sdlFlags);
 
 class SdlWindow : public QueuedWindow {
 public:
@@ -64,6 +70,8 @@ private:
     ActivatingClickDetector mActivatingClick;
     bool mHoverArmed = false, mTrackLeave = false;
     uint32_t mLastMoveAt = 0;
+    bool mStackChecked = false;
+    uint32_t mStackCheckedAt = 0;
     int mMouseX = 0, mMouseY = 0;  // in the picture
     int mPictureWidth = 0, mPictureHeight = 0;  // the client size asked for: the game's picture
     int mWidth = 0, mHeight = 0;                // the client size as last measured

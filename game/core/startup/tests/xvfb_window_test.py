@@ -2,11 +2,13 @@
 """The real furrowdale in a window under Xvfb, on a bare X server and with a window manager
 (openbox, when installed): after Alt+Enter twice the whole title screen shows in the window, and a
 click at Quit and then at Yes on the prompt, aimed through the picture's place in the window, ends
-the game. Under openbox also a second start: with the game covered by another window in full
-screen, then minimised behind it in a window, starting the game again ends that start with 0 and
-makes the first window the active one, in the same size as before; screenshots of the screen
-before and after go to build/previews/second_start. Exits 77 (skipped) when Xvfb, xdotool or
-ImageMagick's import or display is missing.
+the game. Under openbox (with four desktops) also a second start: with the game covered by another
+window in full screen, full screen and in a window while the player is on another desktop, then
+minimised behind another window, starting the game again ends that start with 0 and makes the first
+window the active one, shown, in the same size as before; screenshots of the screen before and
+after go to build/previews/second_start. And the player can switch away from the full-screen game:
+another window activated ten times stays the active one each time. Exits 77 (skipped) when Xvfb,
+xdotool or ImageMagick's import or display is missing.
 
     python3 xvfb_window_test.py FURROWDALE SOURCE_ROOT"""
 import os
@@ -19,6 +21,7 @@ import time
 from concurrent.futures import ThreadPoolExecutor
 
 SKIP = 77
+DESKTOPS = 4
 # Title screen points (800 x 600 picture): both ends of Change Player and of Quit, then Quit's
 # middle and the prompt's Yes.
 BUTTON_FACES = [(640, 46), (770, 46), (80, 488), (220, 488)]
@@ -85,6 +88,10 @@ class Session:
             # openbox runs its start-up command through a shell: the folder may hold spaces.
             self.start(["openbox", "--startup", "touch " + shlex.quote(ready)], env=self.xenv)
             self.wait_for(lambda: os.path.exists(ready), 10, "openbox did not start")
+            # Four desktops, as a player's desktop has: the game may be asked for from another one.
+            self.x("xdotool", "set_num_desktops", str(DESKTOPS))
+            self.wait_for(lambda: self.x("xdotool", "get_num_desktops").stdout.strip() == str(DESKTOPS).encode(), 10,
+                          "openbox did not make %d desktops" % DESKTOPS)
 
     def start_game(self):
         self.game_env = env = dict(self.xenv, TW_PLATFORM="sdl", SDL_AUDIODRIVER="dummy",
@@ -173,26 +180,51 @@ class Session:
         os.makedirs(self.previews, exist_ok=True)
         self.x("import", "-window", "root", os.path.join(self.previews, name + ".png"))
 
-    def cover(self):
-        """A window that covers the whole screen and takes the focus: ImageMagick showing orange."""
-        self.start(["display", "-title", "Cover", "-geometry", "1024x768+0+0", "-size", "1024x768", "xc:orange"],
+    def show_other(self, title, geometry):
+        """Another program's window (ImageMagick showing orange) that takes the focus when shown."""
+        width_height = geometry.split("+")[0]
+        self.start(["display", "-title", title, "-geometry", geometry, "-size", width_height, "xc:orange"],
                    env=self.xenv)
-        found = self.x("xdotool", "search", "--sync", "--name", "^Cover$", timeout=30)
-        if found.returncode != 0 or not found.stdout.split():
-            raise Failure("the covering window did not appear")
-        cover = found.stdout.split()[0].decode()
+        # Searched again while it appears: a window that goes while xdotool looks at it fails a search.
+        found = []
 
-        def activate():
-            # Asked again, as a player clicks again, while the game is still going full screen.
-            if self.active_window() != cover:
-                self.x("xdotool", "windowactivate", cover)
-                time.sleep(0.3)
-            return self.active_window() == cover
+        def search():
+            result = self.x("xdotool", "search", "--name", "^%s$" % title)
+            found[:] = result.stdout.split() if result.returncode == 0 else []
+            return bool(found)
 
-        self.wait_for(activate, 10, "the covering window did not become active")
-        time.sleep(0.5)
-        if self.active_window() != cover:
-            raise Failure("the game took the focus back from the covering window")
+        self.wait_for(search, 30, "the window %s did not appear" % title)
+        return found[0].decode()
+
+    def activate_once(self, window, what, stays=0.5):
+        """Asks once, as a player's click or Alt+Tab does, for `window` to become the active one: it
+        must, and still be so `stays` seconds later."""
+        self.x("xdotool", "windowactivate", window)
+        self.wait_for(lambda: self.active_window() == window, 10, "%s did not become active" % what)
+        time.sleep(stays)
+        if self.active_window() != window:
+            raise Failure("the game took the focus back from %s" % what)
+
+    def cover(self):
+        """A window that covers the whole screen and takes the focus from the full-screen game."""
+        cover = self.show_other("Cover", "1024x768+0+0")
+        self.activate_once(cover, "the covering window")
+
+    def run_switch_away(self):
+        """With the game full screen, another window activated ten times stays active every time."""
+        self.start_display()
+        self.start_game()
+        self.wait_for(self.faces_shown, 30, "the title screen did not show")
+        if self.geometry() != ("1024", "768"):
+            raise Failure("the game did not start full screen: %s" % (self.geometry(),))
+        other = self.show_other("Other", "320x240+40+40")
+        for attempt in range(10):
+            self.x("xdotool", "windowactivate", self.window)
+            self.wait_for(lambda: self.active_window() == self.window, 10, "the game did not become active again")
+            self.activate_once(other, "the other window (activation %d)" % (attempt + 1), stays=2)
+        self.game_process.terminate()
+        if self.game_process.wait(timeout=30) != 0:
+            raise Failure("the game ended with %d" % self.game_process.returncode)
 
     def start_again(self, name):
         """Starts the game a second time: it must end with 0 within a second (not counting the load
@@ -208,10 +240,19 @@ class Session:
             raise Failure("%s: the second start did not ask the first: %s" % (name, second.stderr.decode()))
         self.wait_for(lambda: self.active_window() == self.window, 10,
                       "%s: the first window did not become the active one" % name)
+        desktop = self.x("xdotool", "get_desktop").stdout.strip()
+        if desktop != self.x("xdotool", "get_desktop_for_window", self.window).stdout.strip():
+            raise Failure("%s: the game is not on the desktop shown (%s)" % (name, desktop.decode()))
         time.sleep(0.5)
         self.capture_screen(name + "_after")
         self.wait_for(self.faces_shown, 10, "%s: the title does not show in the window brought to the front" % name)
         self.timings.append("%s: the second start ended after %d ms" % (name, took * 1000))
+
+    def leave_for_last_desktop(self):
+        """The player goes to the last desktop, where the game is not."""
+        self.x("xdotool", "set_desktop", str(DESKTOPS - 1))
+        self.wait_for(lambda: self.x("xdotool", "get_desktop").stdout.strip() == str(DESKTOPS - 1).encode()
+                      and self.active_window() != self.window, 10, "the last desktop did not show")
 
     def run_second_start(self):
         self.previews = os.path.join(self.root, "build", "previews", "second_start")
@@ -224,8 +265,16 @@ class Session:
         self.start_again("fullscreen")
         if self.geometry() != full:
             raise Failure("full screen was not kept: %s before, %s after" % (full, self.geometry()))
+        self.leave_for_last_desktop()
+        self.start_again("fullscreen_from_another_desktop")
+        if self.geometry() != full:
+            raise Failure("full screen was not kept from another desktop: %s after" % (self.geometry(),))
         self.alt_enter()
         windowed = self.geometry()
+        self.leave_for_last_desktop()
+        self.start_again("windowed_from_another_desktop")
+        if self.geometry() != windowed:
+            raise Failure("the window came back in another size: %s before, %s after" % (windowed, self.geometry()))
         self.x("xdotool", "windowminimize", "--sync", self.window)
         self.wait_for(lambda: self.active_window() != self.window, 10, "the minimised window stayed active")
         self.start_again("minimised")
@@ -258,6 +307,7 @@ def main():
     if shutil.which("openbox"):
         variants.append(("openbox", True, Session.run))
         variants.append(("a second start under openbox", True, Session.run_second_start))
+        variants.append(("switching away from full screen under openbox", True, Session.run_switch_away))
     else:
         print("openbox is not installed: only the bare X server is tried")
     def attempt(variant):
