@@ -77,9 +77,17 @@ void LogOnce(const std::string& line) {
 std::string InstanceFolder() {
     const char* runtime = getenv("XDG_RUNTIME_DIR");
     const bool fromRuntime = runtime && runtime[0] == '/';
-    // The runtime folder is the session's: it is checked, never changed.
-    const std::string first =
-        fromRuntime ? WithoutTrailingSlash(runtime) : "/tmp/tanglewood-" + std::to_string(getuid());
+    // The runtime folder is the session's: it is checked, never changed. The session named it, so
+    // a link there is followed; the folder it reaches is checked as any other. Two copies that name
+    // one folder through different links still share their lock.
+    std::string first = "/tmp/tanglewood-" + std::to_string(getuid());
+    if (fromRuntime) {
+        first = WithoutTrailingSlash(runtime);
+        if (char* real = realpath(first.c_str(), nullptr)) {
+            first = real;
+            free(real);
+        }
+    }
     MakeWhenMissing(first);
     const std::string whyNotFirst = WhyUnusable(first, !fromRuntime);
     if (whyNotFirst.empty())

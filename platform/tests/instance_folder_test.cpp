@@ -67,7 +67,8 @@ TEST_F(InstanceFolderChoice, TheRuntimeFolderIsUsedOnlyWhenNoOtherUserCanWriteIn
         {"the user's, readable by others", Make::Folder, folders::perms(0755), false, ""},
         {"the user's, open to all", Make::Folder, folders::perms::all, false, "others may write in it"},
         {"the user's, writable by the group", Make::Folder, folders::perms(0770), false, "others may write in it"},
-        {"a link to a folder of the user's", Make::LinkToOwnFolder, folders::perms::owner_all, false, "it is a link"},
+        {"a link to a folder of the user's: the folder", Make::LinkToOwnFolder, folders::perms::owner_all, false, ""},
+        {"a link to a folder open to all", Make::LinkToOwnFolder, folders::perms::all, false, "others may write in it"},
         {"a file", Make::File, folders::perms::owner_all, false, "it is not a folder"},
         {"another user's, open to all", Make::Folder, folders::perms::all, true, "it belongs to user 65534"},
         {"another user's, closed", Make::Folder, folders::perms::owner_all, true, "it belongs to user 65534"},
@@ -95,17 +96,19 @@ TEST_F(InstanceFolderChoice, TheRuntimeFolderIsUsedOnlyWhenNoOtherUserCanWriteIn
             }
         }
         const int modeBefore = ModeAt(runtime);
-        setenv("XDG_RUNTIME_DIR", (runtime + "/").c_str(), 1);  // a trailing slash follows no link either
+        setenv("XDG_RUNTIME_DIR", (runtime + "/").c_str(), 1);
         testing::internal::CaptureStderr();
         const std::string folder = InstanceFolder();
         const std::string said = testing::internal::GetCapturedStderr();
+        // The session named the runtime folder: a link there leads to the folder that is checked.
+        const std::string reached = c.make == Make::LinkToOwnFolder ? runtime + ".real" : runtime;
         if (c.why[0] == '\0') {
-            EXPECT_EQ(folder, runtime);
+            EXPECT_EQ(folder, reached);
             EXPECT_EQ(said, "");
             EXPECT_EQ(ModeAt(runtime), c.make == Make::Nothing ? 0700 : modeBefore) << "never changed";
         } else {
             EXPECT_EQ(folder, Cached());
-            EXPECT_NE(said.find("InstanceFilePath: " + runtime + " is not used"), std::string::npos) << said;
+            EXPECT_NE(said.find("InstanceFilePath: " + reached + " is not used"), std::string::npos) << said;
             EXPECT_NE(said.find(c.why), std::string::npos) << said;
             EXPECT_EQ(ModeAt(Cached()), 0700);
             EXPECT_EQ(ModeAt(runtime), modeBefore);
