@@ -331,8 +331,8 @@ TEST_F(FloorPetsTest, AMessFadesWithItsAmountAndBubblesWhileScrubbed) {
         float scrubbed, alpha;
         bool almostClean, clean;
     };
-    const Case cases[] = {{0, 1.0f, false, false}, {80, 0.2f, true, false}, {100, 0.0f, true, true},
-                          {107, 0.0f, true, true}};
+    const Case cases[] = {
+        {0, 1.0f, false, false}, {80, 0.2f, true, false}, {100, 0.0f, true, true}, {107, 0.0f, true, true}};
     for (const Case& c : cases) {
         mess->SetClean(false);
         mess->Scrub(c.scrubbed);
@@ -394,16 +394,16 @@ TEST_F(FloorPetsTest, TheCleanbotShowsEachFacingsPicture) {
     bot = FRCleanBot(&mWorld->mFloor, mWorld.get(), 3.0f);
     EXPECT_EQ(names[bot.GetSprite()->GetTexture().get()], "lf") << "at rest";
     const struct {
-        int facing;
+        Facing facing;
         const char* picture;
         bool mirrored;
-    } cases[] = {{0, "ll", true},  {1, "lf", false}, {2, "ll", false},
-                 {3, "ul", false}, {4, "ub", false}, {5, "ul", true}};
+    } cases[] = {{Facing::kRightDown, "ll", true}, {Facing::kDown, "lf", false}, {Facing::kLeftDown, "ll", false},
+                 {Facing::kLeftUp, "ul", false},   {Facing::kUp, "ub", false},   {Facing::kRightUp, "ul", true}};
     for (const auto& c : cases) {
         bot.GetWalker().mFacing = c.facing;
         bot.UpdateFacingImage();
-        EXPECT_EQ(names[bot.GetSprite()->GetTexture().get()], c.picture) << "facing " << c.facing;
-        EXPECT_EQ((bot.GetSprite()->mParams.mFlags & kDrawMirrorX) != 0, c.mirrored) << "facing " << c.facing;
+        EXPECT_EQ(names[bot.GetSprite()->GetTexture().get()], c.picture) << "facing " << Number(c.facing);
+        EXPECT_EQ((bot.GetSprite()->mParams.mFlags & kDrawMirrorX) != 0, c.mirrored) << "facing " << Number(c.facing);
     }
 }
 
