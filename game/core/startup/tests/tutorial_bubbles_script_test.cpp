@@ -237,6 +237,47 @@ TEST_F(TutorialBubblesTest, TheLoosePuppyAndTheMopLetGoOfAndTakenUpAgain) {
     ExpectEnded(kFloorSkip);
 }
 
+// The loose puppy carried toward its pen: the arrow points at the pen from its left, and a drop
+// where its tip rests (the rightmost column the arrow reaches as it bobs, over two seconds of
+// frames) puts the puppy back: the step is done and the pointer goes up to the mop.
+TEST_F(TutorialBubblesTest, TheLoosePuppyDroppedAtTheArrowsTipIsBackInItsPen) {
+    ASSERT_TRUE(LeaveWeek(mFolder, "Ann", 11, {0, 1, 2, 4}, {}, 2000));
+    const std::string loose = "wait 2500\nclick 102 221\nwait 3500\nclick 250 280\nwait 4000\nclick 659 475\nwait 2500\n"
+                              "click 160 80\nwait 1000\nclick 120 170\nwait 1000\nclick 300 170\nwait 1000\n"
+                              "click 480 170\nwait 1000\nclick 675 543\nmove 400 300\nwait 25000\n"
+                              "move 471 550\nwait 100\ndown left 471 550\nwait 100\nmove 471 500\nwait 100\n"
+                              "move 400 450\nwait 100\n";
+    std::string script = loose;
+    constexpr int kFrames = 20;
+    for (int i = 0; i < kFrames; ++i)
+        script += "wait 100\n" + Shot("carried" + std::to_string(i));
+    Play(script + "up left 400 450\nwait 500\n" + kQuitThroughPrompt, {"carried0"}, "tutorial_puppy_drop");
+    // Left of the pen, level with it: the arrow's orange pixels, and its tip.
+    constexpr int kLeftOfThePen[] = {120, 470, 330, 600};
+    int tipX = -1, tipY = -1;
+    for (int i = 0; i < kFrames; ++i) {
+        const std::vector<png_byte> frame = Frame("carried" + std::to_string(i));
+        ASSERT_GT(Near(frame, kLeftOfThePen, kArrow), 200) << "frame " << i << ": the arrow left of the pen";
+        for (int y = kLeftOfThePen[1]; y < kLeftOfThePen[3]; ++y)
+            for (int x = kLeftOfThePen[0]; x < kLeftOfThePen[2]; ++x) {
+                const png_byte* p = &frame[size_t(y * 800 + x) * 3];
+                if (std::abs(p[0] - kArrow[0]) < 40 && std::abs(p[1] - kArrow[1]) < 40 &&
+                    std::abs(p[2] - kArrow[2]) < 40 && x > tipX) {
+                    tipX = x;
+                    tipY = y;
+                }
+            }
+    }
+    ASSERT_GE(tipX, 0);
+    const std::string at = std::to_string(tipX) + " " + std::to_string(tipY);
+    SCOPED_TRACE("the tip at " + at);
+    Play(loose + "move " + at + "\nwait 100\nup left " + at + "\nwait 1500\n" + Shot("back") + kQuitThroughPrompt,
+         {"back"}, "tutorial_puppy_drop");
+    constexpr int kAboveTheMop[] = {540, 0, 610, 75};
+    EXPECT_GT(Near(Frame("back"), kAboveTheMop, kArrow), 200) << "the puppy back in its pen: the pointer at the mop";
+    EXPECT_LT(Near(Frame("back"), kLeftOfThePen, kArrow), 100) << "no arrow at the pen";
+}
+
 // Late weeks fill the fish page's lower row: six cards (the exotic tank offered, not bought), seven
 // (bought: the green fish come) and, by week 30, all eight. Each bubble and the Skip Tutorial
 // button stand clear of every card: the cards look the same with the tutorial on as after it is
