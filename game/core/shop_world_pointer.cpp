@@ -20,8 +20,9 @@ constexpr int kSideHysteresis = 24;
 // The arrow's picture ends this far inside its square at the tip.
 constexpr float kTipInset = 4.0f;
 // Where a carried pet goes back, the anchors stand this far inside the drop area: the tip at
-// rest ends a pixel short of its anchor, and the view's fraction may shift a drop by another.
-constexpr int kDropInside = 4;
+// rest ends two pixels short of its anchor, a player drops on the tip's last pixels or just
+// short of them, and the view's fraction may shift the drop by one more.
+constexpr int kDropInside = 8;
 // The bob swings the arrow up to this far out from rest (the tick's swing summed over its rise).
 constexpr int kBobSwing = 13;
 // A player reads the pixels just past the tip as what the arrow names, and clicks where the

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -238,8 +239,8 @@ TEST_F(TutorialBubblesTest, TheLoosePuppyAndTheMopLetGoOfAndTakenUpAgain) {
 }
 
 // The loose puppy carried toward its pen: the arrow points at the pen from its left, and a drop
-// where its tip rests (the rightmost column the arrow reaches as it bobs, over two seconds of
-// frames) puts the puppy back: the step is done and the pointer goes up to the mop.
+// where its tip rests (the rightmost pixel of its outline as it bobs, over two seconds of frames,
+// one bob) puts the puppy back: the step is done and the pointer goes up to the mop.
 TEST_F(TutorialBubblesTest, TheLoosePuppyDroppedAtTheArrowsTipIsBackInItsPen) {
     ASSERT_TRUE(LeaveWeek(mFolder, "Ann", 11, {0, 1, 2, 4}, {}, 2000));
     const std::string loose = "wait 2500\nclick 102 221\nwait 3500\nclick 250 280\nwait 4000\nclick 659 475\nwait 2500\n"
@@ -252,21 +253,55 @@ TEST_F(TutorialBubblesTest, TheLoosePuppyDroppedAtTheArrowsTipIsBackInItsPen) {
     for (int i = 0; i < kFrames; ++i)
         script += "wait 100\n" + Shot("carried" + std::to_string(i));
     Play(script + "up left 400 450\nwait 500\n" + kQuitThroughPrompt, {"carried0"}, "tutorial_puppy_drop");
-    // Left of the pen, level with it: the arrow's orange pixels, and its tip.
-    constexpr int kLeftOfThePen[] = {120, 470, 330, 600};
+    // Left of the pen, level with it: the arrow, the largest patch of its orange (the pen's
+    // fence comes near that colour in specks), and its tip, the patch's rightmost pixel.
+    constexpr int kLeftOfThePen[] = {120, 470, 400, 600};
     int tipX = -1, tipY = -1;
     for (int i = 0; i < kFrames; ++i) {
         const std::vector<png_byte> frame = Frame("carried" + std::to_string(i));
         ASSERT_GT(Near(frame, kLeftOfThePen, kArrow), 200) << "frame " << i << ": the arrow left of the pen";
-        for (int y = kLeftOfThePen[1]; y < kLeftOfThePen[3]; ++y)
-            for (int x = kLeftOfThePen[0]; x < kLeftOfThePen[2]; ++x) {
-                const png_byte* p = &frame[size_t(y * 800 + x) * 3];
-                if (std::abs(p[0] - kArrow[0]) < 40 && std::abs(p[1] - kArrow[1]) < 40 &&
-                    std::abs(p[2] - kArrow[2]) < 40 && x > tipX) {
-                    tipX = x;
-                    tipY = y;
+        const int w = kLeftOfThePen[2] - kLeftOfThePen[0], h = kLeftOfThePen[3] - kLeftOfThePen[1];
+        std::vector<int> patch(size_t(w * h), -1);
+        const auto orange = [&](int x, int y) {
+            const png_byte* p = &frame[size_t((y + kLeftOfThePen[1]) * 800 + x + kLeftOfThePen[0]) * 3];
+            return std::abs(p[0] - kArrow[0]) < 40 && std::abs(p[1] - kArrow[1]) < 40 && std::abs(p[2] - kArrow[2]) < 40;
+        };
+        int largest = 0, rightX = -1, rightY = -1;
+        for (int start = 0; start < w * h; ++start) {
+            if (patch[size_t(start)] >= 0 || !orange(start % w, start / w))
+                continue;
+            std::vector<int> todo = {start};
+            patch[size_t(start)] = start;
+            int size = 0, px = -1, py = -1;
+            while (!todo.empty()) {
+                const int at = todo.back();
+                todo.pop_back();
+                const int x = at % w, y = at / w;
+                ++size;
+                if (x > px)
+                    px = x, py = y;
+                for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+                    const int nx = x + dx, ny = y + dy;
+                    if (nx >= 0 && nx < w && ny >= 0 && ny < h && patch[size_t(ny * w + nx)] < 0 && orange(nx, ny)) {
+                        patch[size_t(ny * w + nx)] = start;
+                        todo.push_back(ny * w + nx);
+                    }
                 }
             }
+            if (size > largest)
+                largest = size, rightX = px, rightY = py;
+        }
+        // The tip ends in the arrow's dark outline.
+        while (rightX >= 0 && rightX + 1 < w) {
+            const png_byte* p = &frame[size_t((rightY + kLeftOfThePen[1]) * 800 + rightX + 1 + kLeftOfThePen[0]) * 3];
+            if (p[0] >= 110 || p[1] >= 110 || p[2] >= 110)
+                break;
+            ++rightX;
+        }
+        if (rightX + kLeftOfThePen[0] > tipX) {
+            tipX = rightX + kLeftOfThePen[0];
+            tipY = rightY + kLeftOfThePen[1];
+        }
     }
     ASSERT_GE(tipX, 0);
     const std::string at = std::to_string(tipX) + " " + std::to_string(tipY);
