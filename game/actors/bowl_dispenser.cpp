@@ -68,15 +68,14 @@ void FRBowlDispenser::LayoutHotspots() {
 }
 
 int FRBowlDispenser::SpotAt(const TVec2& point) const {
-    const int spot = mHotspots.IndexAt(point);
-    if (spot >= 0 && spot != kJunk)
-        return spot;
-    // The bowls stand out past their areas, in front of the bin: a click on a bowl as drawn takes
-    // it, the front one where two are drawn.
+    // What is drawn in front at the point takes the click: the shelf's bowls front to back where
+    // their pictures have ink (the round bowl over the small cage's side, not the cage's area
+    // behind it; no bowl where its area reaches past its picture), then the bin behind them.
     for (int i = 2; i >= 0; --i)
         if (Inked(mBowlSprites[Number(kShelf[i].type)], mHotspots.GetCentre(kShelf[i].spot), point))
             return kShelf[i].spot;
-    return spot;
+    const TRect& bin = mHotspots.GetRect(kJunk);
+    return bin.left <= point.x && point.x < bin.right && bin.top <= point.y && point.y < bin.bottom ? kJunk : -1;
 }
 
 bool FRBowlDispenser::HitTest(const TVec2& point, const DrawParams& params, int threshold) {

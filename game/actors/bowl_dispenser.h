@@ -19,7 +19,7 @@ public:
     void LayoutHotspots();
     void ComputeHotSpots() { LayoutHotspots(); }
 
-    // A bowl's hotspot, or the bowl's picture outside them all, takes a click on it.
+    // A shelf bowl's picture where it is drawn in front, or the bin, takes a click on it.
     bool HitTest(const TVec2& point, const DrawParams& params, int threshold) override;
     TString GetHotspotAt(const TVec2& point) override;
     void GetScreenPosition(TVec2& point, int x, int y) override;
@@ -34,7 +34,7 @@ public:
     int GetCounter() const { return mCounter; }
 
 private:
-    // The bowl hotspot under the point, else the shelf bowl drawn there, else the bin; -1 for none.
+    // The front shelf bowl inked at the point, else the bin's hotspot there; -1 for none.
     int SpotAt(const TVec2& point) const;
 
     std::shared_ptr<TAnimatedTexture> mCounterAnim;

@@ -19,6 +19,10 @@ constexpr float kArrowReach = 25.0f;  // from the target's edge to the arrow's m
 constexpr int kSideHysteresis = 24;
 // The arrow's picture ends this far inside its square at the tip.
 constexpr float kTipInset = 4.0f;
+// Where a carried pet goes back, the anchors stand this far inside the drop area: the tip at
+// rest ends two pixels short of its anchor, a player drops on the tip's last pixels or just
+// short of them, and the view's fraction may shift the drop by one more.
+constexpr int kDropInside = 8;
 // The bob swings the arrow up to this far out from rest (the tick's swing summed over its rise).
 constexpr int kBobSwing = 13;
 // A player reads the pixels just past the tip as what the arrow names, and clicks where the
@@ -210,6 +214,7 @@ ArrowSide ShopWorld::PointerSide(const TRect& target, const TVec2& right, const 
 FRActor* ShopWorld::PointerTarget(TVec2& a, TVec2& b, TRect& extent) {
     FRActor* target = nullptr;
     const bool escapeeCarried = IsEscapeeCarried();
+    TRect drop;  // a carried pet's way back: the tip rests inside it from every side
     if (mDropTarget && ((mDragged && mDragged == mTutorialTarget) || mMopInHand)) {
         target = mDropTarget;
         mDropTarget->ComputeAnchor(a, 2, 1);
@@ -219,10 +224,15 @@ FRActor* ShopWorld::PointerTarget(TVec2& a, TVec2& b, TRect& extent) {
         mPointerTarget->GetAnchorPoint(a, 2, mTargetModifier);
         mPointerTarget->GetAnchorPoint(b, 0, mTargetModifier);
     } else if (FRPetCage* cage = escapeeCarried ? CageOfCarriedEscapee() : nullptr) {
-        // Carrying a loose pet: the arrow shows where it goes back.
+        // Carrying a loose pet: the arrow shows where it goes back, its tip resting inside the
+        // area where a drop puts it back (a pen's starts well inside its picture).
         target = cage;
-        cage->GetAnchorPoint(a, 2, mTargetModifier);
-        cage->GetAnchorPoint(b, 0, mTargetModifier);
+        cage->GetBounds(drop);
+        drop = TRect(drop.left + kDropInside, drop.top + kDropInside, drop.right - kDropInside,
+                     drop.bottom - kDropInside);
+        const float middle = float(drop.top + drop.bottom) * 0.5f;
+        a = TVec2(float(drop.right), middle);
+        b = TVec2(float(drop.left), middle);
     } else {
         a = b = mArrowPos;
     }
@@ -239,6 +249,9 @@ FRActor* ShopWorld::PointerTarget(TVec2& a, TVec2& b, TRect& extent) {
         const float middle = float(extent.top + extent.bottom) * 0.5f;
         a = TVec2(float(extent.right), middle);
         b = TVec2(float(extent.left), middle);
+    } else if (drop.right > drop.left) {
+        extent.top = drop.top + int(mViewOffset.y);
+        extent.bottom = drop.bottom + int(mViewOffset.y);
     } else if (const TRect* part = NamedPart(target, mTargetModifier)) {
         // From above or below too, the arrow points at the part the step names.
         extent.top = part->top + int(mViewOffset.y);

@@ -102,7 +102,9 @@ void ShopWorld::TickSimulation() {
 
     const int k = int(mTicks % 100u);
     mBobStep = kStepSeconds * float(k < 25 ? k : k < 75 ? 50 - k : k - 100);
-    mBobPhase += mBobStep;
+    // Out from rest and back every 100 ticks: at rest again at each start, whatever the phase was
+    // when the day's ticks began (else the arrows swing about a point short of what they name).
+    mBobPhase = k == 0 ? 0.0f : mBobPhase + mBobStep;
     mBlink = mTicks % 30u < 15u ? 0.0f : 1.0f;
     // The pointer's side is chosen by picking pictures, which cannot be done while drawing.
     if (mPointerShown)

@@ -235,13 +235,18 @@ bool Pilot::ClickSpot(FRActor& station, const StationHotspots& spots, const char
     const TRect& rect = spots.GetRect(index);
     const TVec2 view = world.GetViewOffset();
     // A point of the spot where the mouse finds the station itself (a pet behind may cover some)
-    // and the station names the spot (a bowl drawn in front of the bin takes the click there).
+    // and the station names the spot (a bowl drawn in front takes the click there). The shelf's
+    // bowls overlap: there the spot is also asked at the floor point the click lands on, which
+    // the view's fraction may move a pixel onto the bowl in front.
     const TString wanted(name);
+    const bool shelf = &station == &world.mBowlDispenser;
     for (int y = rect.top + 1; y < rect.bottom; y += 2)
         for (int x = rect.left + 1; x < rect.right; x += 2) {
             const TVec2 floor{float(x), float(y)};
             const TPoint point(int(floor.x + view.x), int(floor.y + view.y));
-            if (station.GetHotspotAt(floor) == wanted && world.FindActorAt(point, DrawParams(), 1, -1) == &station) {
+            if (station.GetHotspotAt(floor) == wanted &&
+                (!shelf || station.GetHotspotAt(world.FloorPoint(point)) == wanted) &&
+                world.FindActorAt(point, DrawParams(), 1, -1) == &station) {
                 Click(point);
                 return true;
             }

@@ -163,14 +163,17 @@ TEST_F(BowlDispenserTest, HotspotEdges) {
         int dx, dy;
         const char* name;
     };
-    // Just past an area's edge, the bowl drawn there (each is drawn larger than its area, in
-    // front of the bin), else nothing.
+    // The bowls' areas only place their pictures: a click takes the bowl drawn in front at the
+    // point (the small cage behind, the round bowl, the square bowl in front), wherever its picture
+    // reaches; the bin takes its own area where no bowl is drawn; elsewhere nothing.
     const Case cases[] = {
-        {63, -2, "circle"}, {99, 30, "circle"}, {100, 10, "cage"},  // the circle's right edge is the cage's
-        {63, 31, "square"},                                         // below the circle, still the square
-        {12, 0, "square"},  {11, 0, "square"},  {66, 43, "square"},  {67, 43, "square"}, {89, -20, "cage"},
-        {135, 23, "cage"},  {136, 0, "cage"},   {100, 24, "circle"}, {10, 38, "square"}, {10, 60, "junk"},
-        {46, 96, "junk"},   {47, 60, ""},       {20, 97, ""},        {140, 60, ""},      {2, 0, ""},
+        {63, -2, "square"},  // the round bowl's area, under the square bowl's picture
+        {100, 10, "circle"}, {89, -20, "circle"},  // the small cage's area, under the round bowl's side and opening
+        {130, 0, "cage"},   {135, 23, "cage"},  {136, 0, "cage"},   {99, 30, "circle"}, {100, 24, "circle"},
+        {63, 31, "square"}, {12, 0, "square"},  {11, 0, "square"},  {66, 43, "square"}, {67, 43, "square"},
+        {10, 38, "square"},  // in front of the bin
+        {10, 60, "junk"},   {46, 96, "junk"},   {47, 60, ""},       {20, 97, ""},       {140, 60, ""},
+        {2, 0, ""},
     };
     FRBowlDispenser& dispenser = mWorld->mBowlDispenser;
     for (const Case& c : cases) {
@@ -238,7 +241,7 @@ TEST_F(BowlDispenserTest, EachShelfBowlTakesAClickOnItsDrawnRim) {
 }
 
 TEST_F(BowlDispenserTest, HandsOutEachShapeAndTakesBowlsBack) {
-    UseAt(70, 5);
+    UseAt(90, 20);
     ASSERT_NE(Held(), nullptr);
     EXPECT_EQ(Held()->GetType(), BowlType::kRound);
     EXPECT_EQ(Held()->GetPlace(), BowlPlace::kCarried);
@@ -248,7 +251,7 @@ TEST_F(BowlDispenserTest, HandsOutEachShapeAndTakesBowlsBack) {
     // An empty bowl clicked back off the hotspots is put down; a filled one is kept.
     UseAt(140, 100);
     EXPECT_EQ(Held(), nullptr);
-    UseAt(100, -10);
+    UseAt(130, 0);
     ASSERT_NE(Held(), nullptr);
     EXPECT_EQ(Held()->GetType(), BowlType::kSmallCage);
     Held()->SetSubstrate(Substrate::kStraw);

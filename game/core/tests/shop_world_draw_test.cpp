@@ -224,8 +224,11 @@ TEST_F(DrawTest, TheTutorialPointerShowsACarriedLoosePetItsCage) {
     w.mPointerShown = true;
     w.mArrowPos = TVec2(600.0f, 100.0f);  // where the arrow stood before
     w.mTicks = 5;
-    TVec2 right;
-    pen.ComputeAnchor(right, 2, 1);
+    // The arrow's tip rests inside the area where a drop puts the pet back: 8 px in from its
+    // side, the arrow's middle 25 px past that.
+    TRect drop;
+    pen.GetBounds(drop);
+    const TVec2 right(float(drop.right - 8), float(drop.top + drop.bottom) * 0.5f);
     // The first and the last of the four loose-pet slots.
     for (int slot : {0, 3}) {
         w.mEscapedPets[slot] = FREscapedPet(&w.mFloor, &hamster, slot, 1.0f, &w, cell.x, cell.y);

@@ -8,6 +8,7 @@
 #include "engine/graphics/animated_sprite.h"
 #include "engine/graphics/render_facade.h"
 #include "engine/graphics/renderer.h"
+#include "engine/graphics/texture.h"
 #include "game/core/shop_world.h"
 #include "game/core/startup/tests/headless_game_test.h"
 #include "game/core/tests/preview_png.h"
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -80,9 +82,9 @@ protected:
             }
         return std::nullopt;
     }
-    // A screen point in a station's hotspot where the mouse finds the station itself (a fish
-    // swimming in a tank behind it may cover part of the spot, and an earlier spot overlapping it
-    // takes the shared pixels).
+    // A screen point in a station's hotspot where the mouse finds the station itself and that
+    // hotspot (a fish swimming in a tank behind it may cover part of the spot, and an earlier spot
+    // overlapping it, or a shelf bowl drawn in front, takes the shared pixels).
     template <typename Station>
     static TPoint Spot(ShopWorld& world, Station& station, const char* name) {
         const StationHotspots& spots = station.GetHotspots();
@@ -95,8 +97,8 @@ protected:
         for (int y = r.top + 1; y < r.bottom; y += 2)
             for (int x = r.left + 1; x < r.right; x += 2) {
                 const TPoint point = Screen(world, TVec2(float(x), float(y)));
-                if (spots.IndexAt(TVec2(float(x), float(y))) == index &&
-                    world.FindActorAt(point, DrawParams(), 1, -1) == &station)
+                if (world.FindActorAt(point, DrawParams(), 1, -1) == &station &&
+                    station.GetHotspotAt(TVec2(float(x), float(y))) == TString(name))
                     return point;
             }
         ADD_FAILURE() << "the mouse finds the station nowhere in its spot " << name;
@@ -109,23 +111,173 @@ protected:
         game.OnMouseUp(&point);
     }
 
-    // The frame as the window draws it, written to build/previews.
-    static void Capture(TGame& game, const std::string& file) {
+    // The frame as the window draws it, 800 x 600, 0xAARRGGBB.
+    static std::vector<uint32_t> Frame(TGame& game) {
         TRenderFacade& facade = *TRenderFacade::Get();
-        ASSERT_TRUE(facade.BeginDraw(false));
+        std::vector<uint32_t> argb(size_t(800 * 600));
+        if (!facade.BeginDraw(false))
+            return {};
         facade.FillRect(TRect(0, 0, 800, 600), TVec4(0, 0, 0, 1));
         game.Draw();
-        // Read before the frame is presented: presenting swaps the drawing surface.
-        const auto& surface = facade.GetRenderer()->GetDrawingSurface();
+        ReadSurface(facade, argb);
+        facade.EndDraw(true);
+        return argb;
+    }
+    // A picture drawn alone, centred on a screen point, over a grey of the given level.
+    static std::vector<uint32_t> DrawnAlone(TTexture& image, const TVec2& at, float level) {
+        TRenderFacade& facade = *TRenderFacade::Get();
         std::vector<uint32_t> argb(size_t(800 * 600));
+        if (!facade.BeginDraw(false))
+            return {};
+        facade.FillRect(TRect(0, 0, 800, 600), TVec4(level, level, level, 1));
+        if (facade.Begin2d()) {
+            image.DrawAt(at.x, at.y, 1.0f, 1.0f, 0.0f, 0);
+            facade.End2d();
+        }
+        ReadSurface(facade, argb);
+        facade.EndDraw(true);
+        return argb;
+    }
+    // Read before the frame is presented: presenting swaps the drawing surface.
+    static void ReadSurface(TRenderFacade& facade, std::vector<uint32_t>& argb) {
+        const auto& surface = facade.GetRenderer()->GetDrawingSurface();
+        if (!surface)
+            argb.clear();
         for (int y = 0; surface && y < 600; ++y)
             for (int x = 0; x < 800; ++x)
                 argb[size_t(y * 800 + x)] = surface->ReadArgb(x, y);
-        facade.EndDraw(true);
-        ASSERT_TRUE(surface);
+    }
+
+    // The frame as the window draws it, written to build/previews.
+    static void Capture(TGame& game, const std::string& file) {
+        const std::vector<uint32_t> argb = Frame(game);
+        ASSERT_FALSE(argb.empty());
         EXPECT_TRUE(WritePreviewPng(file, 800, 600, [&](int x, int y) { return argb[size_t(y * 800 + x)]; }));
     }
 };
+
+// The bowl dispenser's shelf as the player sees it: the small cage behind, the round bowl before
+// it and the square bowl before both. A grid of clicks (a press and a release through the game's
+// window handlers) over the round and the square bowl as drawn: wherever a bowl's picture is
+// drawn in front, the click takes that bowl; where no bowl's picture is drawn, it takes none. A
+// picture's ink is read from the screen: the picture drawn alone where the shelf draws it (centred
+// on its hotspot), over black and over white. The results are drawn over the frame in
+// build/previews/floor_bowl_shelf_clicks.png.
+TEST_F(FloorVisitorsPlayTest, AClickTakesTheShelfBowlDrawnInFront) {
+    ASSERT_EQ(
+        RunEngine([](TApplication* application) {
+            TGameSession session(application);
+            GameContext::Get()->SetGameMode(GameMode::kChallengeHard);
+            SetGlobalSetting(kSettingWorldSeed, "1");
+            std::unique_ptr<TGame> owner(static_cast<TGame*>(TGame::Create()));
+            TGame& game = *owner;
+            game.Init(nullptr);
+            ShopWorld& w = game.GetWorld();
+            game.PrepareNextWeek();
+            w.ChooseStorePet(kHard);
+            Ticks(game, 5);
+            if (w.IsTutorialRunning())
+                game.SkipTutorial();
+            w.mSpawnTimer = 1e9f;
+            w.mRandomEventTimer = 1e9f;
+            Ticks(game, 2);
+            FRBowlDispenser& dispenser = w.mBowlDispenser;
+            ASSERT_TRUE(dispenser.IsEnabled());
+
+            // Back to front, as the shelf draws them.
+            struct Bowl {
+                const char* picture;
+                const char* spot;
+                BowlType type;
+                std::vector<int> alpha;  // on the screen, 800 x 600
+            };
+            Bowl shelf[] = {{"fishbowls/smallcage.png", "cage", BowlType::kSmallCage, {}},
+                            {"fishbowls/bowl_round.png", "circle", BowlType::kRound, {}},
+                            {"fishbowls/bowl_square.png", "square", BowlType::kSquare, {}}};
+            TRect grid(800, 600, 0, 0);  // around the round and the square bowl's ink
+            for (Bowl& bowl : shelf) {
+                const std::shared_ptr<TTexture> image = w.GetAssets().GetTexture(TString(bowl.picture));
+                ASSERT_NE(image, nullptr) << bowl.picture;
+                TVec2 at;
+                dispenser.GetAnchorPoint(at, 1, TString(bowl.spot));
+                at += w.GetViewOffset();
+                const std::vector<uint32_t> black = DrawnAlone(*image, at, 0.0f), white = DrawnAlone(*image, at, 1.0f);
+                ASSERT_FALSE(black.empty());
+                ASSERT_EQ(black.size(), white.size());
+                bowl.alpha.resize(black.size());
+                for (size_t i = 0; i < black.size(); ++i) {
+                    int seen = 255;
+                    for (int shift : {0, 8, 16})
+                        seen = std::min(seen, int((white[i] >> shift) & 0xff) - int((black[i] >> shift) & 0xff));
+                    bowl.alpha[i] = 255 - seen;
+                    if (bowl.type != BowlType::kSmallCage && bowl.alpha[i] > 0) {
+                        const int x = int(i % 800), y = int(i / 800);
+                        grid = TRect(std::min(grid.left, x), std::min(grid.top, y), std::max(grid.right, x + 1),
+                                     std::max(grid.bottom, y + 1));
+                    }
+                }
+            }
+            ASSERT_LT(grid.left, grid.right) << "the bowls are drawn";
+            // A soft edge's faintest pixels (less than 1/16 covered) read as blank on the screen:
+            // points where a picture is that faint are left out.
+            constexpr int kFaint = 16, kMargin = 6;
+            std::vector<uint32_t> frame = Frame(game);
+            ASSERT_FALSE(frame.empty());
+            std::map<std::string, int> taken, wrong;
+            std::vector<std::string> faults;
+            TPoint frontOfCage(-1, -1);
+            for (int y = grid.top - kMargin; y < grid.bottom + kMargin; y += 2)
+                for (int x = grid.left - kMargin; x < grid.right + kMargin; x += 2) {
+                    const size_t i = size_t(y * 800 + x);
+                    const Bowl* front = nullptr;
+                    bool faint = false;
+                    for (const Bowl& bowl : shelf) {
+                        faint = faint || (bowl.alpha[i] > 0 && bowl.alpha[i] < kFaint);
+                        if (bowl.alpha[i] >= kFaint)
+                            front = &bowl;
+                    }
+                    if (faint)
+                        continue;
+                    const TPoint point(x, y);
+                    Click(game, point);
+                    const bool onShelf = &dispenser == w.mFocusActor &&
+                                         (w.mClickedName == "cage" || w.mClickedName == "circle" ||
+                                          w.mClickedName == "square");
+                    const std::string got = onShelf ? w.mClickedName.CStr() : "no bowl";
+                    const std::string wanted = front ? front->spot : "no bowl";
+                    ++taken[wanted];
+                    uint32_t mark = got == "circle" ? 0xff2060ff : got == "square" ? 0xff20c040 : got == "cage" ? 0xffffd000 : 0;
+                    if (got != wanted) {
+                        ++wrong[wanted];
+                        mark = 0xffff0000;
+                        if (faults.size() < 12)
+                            faults.push_back(std::to_string(x) + "," + std::to_string(y) + " gave " + got + " for " +
+                                             wanted);
+                    }
+                    if (mark)
+                        frame[i] = mark;
+                    if (front && front->type == BowlType::kRound && shelf[0].alpha[i] >= 128 && frontOfCage.x < 0)
+                        frontOfCage = point;
+                }
+            EXPECT_TRUE(WritePreviewPng("floor_bowl_shelf_clicks.png", 800, 600,
+                                        [&](int x, int y) { return frame[size_t(y * 800 + x)]; }));
+            for (const char* spot : {"circle", "square", "cage", "no bowl"}) {
+                EXPECT_GT(taken[spot], 0) << "the grid reaches " << spot;
+                EXPECT_EQ(wrong[spot], 0) << "of " << taken[spot] << " points where " << spot << " is in front";
+            }
+            for (const std::string& fault : faults)
+                ADD_FAILURE() << fault;
+
+            // Taken where the round bowl stands over the small cage, the round bowl is what the
+            // keeper fetches.
+            ASSERT_GE(frontOfCage.x, 0) << "the round bowl is drawn over the small cage";
+            w.mKeeper.ClearPath();
+            Click(game, frontOfCage);
+            ASSERT_TRUE(TickUntil(game, 1500, [&] { return w.mKeeper.GetHeldBowl() != nullptr; }));
+            EXPECT_EQ(static_cast<FRBowl*>(w.mKeeper.GetHeldBowl())->GetType(), BowlType::kRound);
+        }),
+        0);
+}
 
 TEST_F(FloorVisitorsPlayTest, StationsServeABowlAndTheVisitorsComeAndGo) {
     ASSERT_EQ(

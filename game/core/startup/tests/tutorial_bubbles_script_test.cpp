@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -239,6 +240,81 @@ TEST_F(TutorialBubblesTest, TheLoosePuppyAndTheMopLetGoOfAndTakenUpAgain) {
     EXPECT_GT(wordsChanged("rub"), 500) << "the bubble asks for the rub";
     EXPECT_GT(PixelsChanged(Frame("loose"), Frame("dropped"), 420, 400, 520, 500), 300) << "the puppy set down";
     ExpectEnded(kFloorSkip);
+}
+
+// The loose puppy carried toward its pen: the arrow points at the pen from its left, and a drop
+// where its tip rests (the rightmost pixel of its outline as it bobs, over two seconds of frames,
+// one bob) puts the puppy back: the step is done and the pointer goes up to the mop.
+TEST_F(TutorialBubblesTest, TheLoosePuppyDroppedAtTheArrowsTipIsBackInItsPen) {
+    ASSERT_TRUE(LeaveWeek(mFolder, "Ann", 11, {0, 1, 2, 4}, {}, 2000));
+    const std::string loose = "wait 2500\nclick 102 221\nwait 3500\nclick 250 280\nwait 4000\nclick 659 475\nwait 2500\n"
+                              "click 160 80\nwait 1000\nclick 120 170\nwait 1000\nclick 300 170\nwait 1000\n"
+                              "click 480 170\nwait 1000\nclick 675 543\nmove 400 300\nwait 25000\n"
+                              "move 471 550\nwait 100\ndown left 471 550\nwait 100\nmove 471 500\nwait 100\n"
+                              "move 400 450\nwait 100\n";
+    std::string script = loose;
+    constexpr int kFrames = 20;
+    for (int i = 0; i < kFrames; ++i)
+        script += "wait 100\n" + Shot("carried" + std::to_string(i));
+    Play(script + "up left 400 450\nwait 500\n" + kQuitThroughPrompt, {"carried0"}, "tutorial_puppy_drop");
+    // Left of the pen, level with it: the arrow, the largest patch of its orange (the pen's
+    // fence comes near that colour in specks), and its tip, the patch's rightmost pixel.
+    constexpr int kLeftOfThePen[] = {120, 470, 400, 600};
+    int tipX = -1, tipY = -1;
+    for (int i = 0; i < kFrames; ++i) {
+        const std::vector<png_byte> frame = Frame("carried" + std::to_string(i));
+        ASSERT_GT(Near(frame, kLeftOfThePen, kArrow), 200) << "frame " << i << ": the arrow left of the pen";
+        const int w = kLeftOfThePen[2] - kLeftOfThePen[0], h = kLeftOfThePen[3] - kLeftOfThePen[1];
+        std::vector<int> patch(size_t(w * h), -1);
+        const auto orange = [&](int x, int y) {
+            const png_byte* p = &frame[size_t((y + kLeftOfThePen[1]) * 800 + x + kLeftOfThePen[0]) * 3];
+            return std::abs(p[0] - kArrow[0]) < 40 && std::abs(p[1] - kArrow[1]) < 40 && std::abs(p[2] - kArrow[2]) < 40;
+        };
+        int largest = 0, rightX = -1, rightY = -1;
+        for (int start = 0; start < w * h; ++start) {
+            if (patch[size_t(start)] >= 0 || !orange(start % w, start / w))
+                continue;
+            std::vector<int> todo = {start};
+            patch[size_t(start)] = start;
+            int size = 0, px = -1, py = -1;
+            while (!todo.empty()) {
+                const int at = todo.back();
+                todo.pop_back();
+                const int x = at % w, y = at / w;
+                ++size;
+                if (x > px)
+                    px = x, py = y;
+                for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}}) {
+                    const int nx = x + dx, ny = y + dy;
+                    if (nx >= 0 && nx < w && ny >= 0 && ny < h && patch[size_t(ny * w + nx)] < 0 && orange(nx, ny)) {
+                        patch[size_t(ny * w + nx)] = start;
+                        todo.push_back(ny * w + nx);
+                    }
+                }
+            }
+            if (size > largest)
+                largest = size, rightX = px, rightY = py;
+        }
+        // The tip ends in the arrow's dark outline.
+        while (rightX >= 0 && rightX + 1 < w) {
+            const png_byte* p = &frame[size_t((rightY + kLeftOfThePen[1]) * 800 + rightX + 1 + kLeftOfThePen[0]) * 3];
+            if (p[0] >= 110 || p[1] >= 110 || p[2] >= 110)
+                break;
+            ++rightX;
+        }
+        if (rightX + kLeftOfThePen[0] > tipX) {
+            tipX = rightX + kLeftOfThePen[0];
+            tipY = rightY + kLeftOfThePen[1];
+        }
+    }
+    ASSERT_GE(tipX, 0);
+    const std::string at = std::to_string(tipX) + " " + std::to_string(tipY);
+    SCOPED_TRACE("the tip at " + at);
+    Play(loose + "move " + at + "\nwait 100\nup left " + at + "\nwait 1500\n" + Shot("back") + kQuitThroughPrompt,
+         {"back"}, "tutorial_puppy_drop");
+    constexpr int kAboveTheMop[] = {540, 0, 610, 75};
+    EXPECT_GT(Near(Frame("back"), kAboveTheMop, kArrow), 200) << "the puppy back in its pen: the pointer at the mop";
+    EXPECT_LT(Near(Frame("back"), kLeftOfThePen, kArrow), 100) << "no arrow at the pen";
 }
 
 // Late weeks fill the fish page's lower row: six cards (the exotic tank offered, not bought), seven

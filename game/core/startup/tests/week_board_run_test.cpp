@@ -1,8 +1,10 @@
 // The amounts under the week marks of the board between weeks, as the player meets it through the
-// real `furrowdale` (headless, stepped clock): at weeks 8, 30 and 52 of a story played well, and
-// on the year's board of a story whose every week earned all a day of it can, each week's best
-// stands inside its own cell of the capture with a clear gap to its neighbours'. Captures go to
-// build/previews/week_board for a look.
+// real `furrowdale` (headless, stepped clock): on the boards of weeks 8 and 30 (failed and passed
+// weeks beside expert ones, three digits beside four, five mid-year, the next week ringed), and on
+// the year's board of a story played well and of one whose every week earned all a day of it can,
+// each passed week's best stands inside its own cell of the capture with a clear gap to its
+// neighbours', and a failed week's cell holds none. Captures go to build/previews/week_board for a
+// look.
 #include "game/actors/pet_kind.h"
 #include "game/actors/sale_pet.h"
 #include "game/core/shop_world.h"
@@ -91,52 +93,78 @@ protected:
 // parked off the calendar while its marks draw in.
 constexpr const char* kStoryMode = "wait 1500\nclick 102 221\nwait 3500\nmove 795 595\nwait 4000\n";
 
+// A week's best: a function of the week, or a list from week 1.
+std::vector<int> Bests(int weeks, int (*best)(int week)) {
+    std::vector<int> list;
+    for (int week = 1; week <= weeks; ++week)
+        list.push_back(best(week));
+    return list;
+}
+
 TEST_F(WeekBoardTest, EveryWeeksBestStandsInsideItsCellApartFromItsNeighbours) {
-    // Each story a player of its own, the run's name.
+    // Each story a player of its own, the run's name. The year's board played well (four digits
+    // from week 8 on) and played at the most a day can earn (five digits from week 2 on); the
+    // boards of weeks 8 and 30 with what those show and the year's do not: failed weeks (a cross
+    // and no amount), weeks passed short of the expert goal, the widest three digits in the
+    // board's face beside four in the narrow face, five digits in the middle of the year, the
+    // next week ringed and the weeks after it blank.
     struct Case {
         const char* name;
-        int week;  // the week saved: the board shows it and every week before it
-        int (*best)(int week);
+        std::vector<int> best;  // from week 1 to the week saved: the board shows them all
     };
     const Case cases[] = {
-        {"Eight", 8, PlayedWell}, {"Thirty", 30, PlayedWell}, {"Year", 52, PlayedWell}, {"Top", 52, TopDayEarnings}};
+        {"Eight", {59, 100, 888, 999, 1111, 250, 7, 4444}},
+        {"Thirty",
+         {60,   100,  160,   180,   200,   250,   300,   350,   400,   500,   600,   850,   900,   1000, 1050,
+          1150, 1200, 1300,  1400,  1500,  1750,  1800,  1850,  1900,  2000,  2050,  10000, 28888, 0,    29375}},
+        {"Year", Bests(52, PlayedWell)},
+        {"Top", Bests(52, TopDayEarnings)}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(LeaveWeek(mFolder, c.name, c.week, {0, 1, 2, 3, 4, 5, 6}, {}, 500));
+        const int saved = int(c.best.size());
+        ASSERT_TRUE(LeaveWeek(mFolder, c.name, saved, {0, 1, 2, 3, 4, 5, 6}, {}, 500));
         // The shop pet chosen (its word is the snapshot's last): the question would come before
         // the board from week 10 on.
-        const fs::path snapshot = User() / (c.name + std::to_string(c.week) + ".dat");
+        const fs::path snapshot = User() / (c.name + std::to_string(saved) + ".dat");
         std::string words = ReadText(snapshot);
         const size_t last = words.find_last_not_of(" \n");
         ASSERT_NE(last, std::string::npos);
         words[last] = '1';
         WriteText(snapshot, words);
-        std::string player = "ver030 " + std::to_string(c.week) + " ";
+        std::string player = "ver030 " + std::to_string(saved) + " ";
         for (int week = 1; week <= 52; ++week) {
-            ASSERT_GT(c.best(week), 0) << "week " << week;
-            player += std::to_string(week <= c.week ? c.best(week) : 0) + " ";
+            const int best = week <= saved ? c.best[size_t(week - 1)] : 0;
+            // Every amount a day of the story can reach.
+            EXPECT_LE(best, TopDayEarnings(week)) << "week " << week;
+            player += std::to_string(best) + " ";
         }
         WriteText(User() / (std::string(c.name) + ".dat"), player);
         ASSERT_EQ(Run(std::string(kStoryMode) + "capture {board}\n" + kQuitThroughPrompt, c.name), 0)
             << ReadText(mFolder + "/out.txt");
         const std::vector<png_byte> frame = Capture(c.name, "board");
         ASSERT_FALSE(frame.empty());
-        for (int row = 0; row * kColumns < c.week; ++row) {
-            const int shown = std::min(kColumns, c.week - row * kColumns);
+        for (int row = 0; row * kColumns < 52; ++row) {
+            // The weeks of the row whose amount stands: passed, with or without the expert goal.
+            std::vector<int> shown;
             std::string amounts;
-            for (int column = 0; column < shown; ++column)
-                amounts += " " + std::to_string(c.best(row * kColumns + column + 1));
+            for (int column = 0; column < kColumns; ++column) {
+                const int week = row * kColumns + column + 1;
+                if (week <= saved && c.best[size_t(week - 1)] >= ShopWorld::DayGoalOfWeek(week)) {
+                    shown.push_back(column);
+                    amounts += " " + std::to_string(c.best[size_t(week - 1)]);
+                }
+            }
             SCOPED_TRACE("row " + std::to_string(row) + ":" + amounts);
             const std::vector<InkRun> runs = InkRuns(frame, row);
-            if (int(runs.size()) != shown) {
-                ADD_FAILURE() << runs.size() << " separate amounts where " << shown << " stand";
+            if (runs.size() != shown.size()) {
+                ADD_FAILURE() << runs.size() << " separate amounts where " << shown.size() << " stand";
                 continue;
             }
             // Each inside its cell with a blank column to each border: two amounts stand 4 px
             // apart at the least, the border line between them.
-            for (int column = 0; column < shown; ++column) {
-                const InkRun& ink = runs[size_t(column)];
-                const int week = row * kColumns + column + 1;
+            for (size_t i = 0; i < shown.size(); ++i) {
+                const InkRun& ink = runs[i];
+                const int column = shown[i], week = row * kColumns + column + 1;
                 EXPECT_GE(ink.left, CellLeft(column) + 1) << "week " << week;
                 EXPECT_LE(ink.right, CellLeft(column) + kCellWidth - 1) << "week " << week;
                 EXPECT_GE(ink.right - ink.left, 12) << "week " << week << " is written";
