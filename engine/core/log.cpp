@@ -46,7 +46,7 @@ struct LogState {
     int memoryMax = 0;
     bool failureShown = false;  // a log that cannot be written is reported once, on standard error
     bool wrapped = false;       // past the wrap, the lines beyond the write position are old ones
-    bool keeping = true;        // the log is not open yet: lines wait in `kept`
+    bool keeping = false;       // a run has begun and its log is not open yet: lines wait in `kept`
     std::vector<KeptLogLine> kept;
     size_t keptBytes = 0;
     size_t notKept = 0;  // lines past the bound, said when the log opens

@@ -4,9 +4,9 @@
 #pragma once
 #include "engine/core/string.h"
 
-// A run begins with its log not yet open: lines are kept (the first few dozen, each with the time
-// it was written) until SetLogFolder opens the log or switches logging off. A process begins so;
-// the engine's entry calls this at the start of every run.
+// A run begins, its log not open yet: lines are kept (the first few dozen, each with the time it
+// was written) until SetLogFolder opens the log or switches logging off. The engine's entry calls
+// this first of all; without it (a process with no run) lines before SetLogFolder are dropped.
 void KeepLogLinesUntilOpen();
 
 // A folder opens the log (the folder is made, the old log deleted) and writes the kept lines
