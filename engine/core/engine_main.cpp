@@ -51,7 +51,34 @@ struct TestHook {
     }
 };
 
-void ForwardPlatformLine(const char* line) { LogPrintf("%s", line); }
+bool ForwardPlatformLine(const char* line) { return LogMessage(line); }
+
+// The run's log. Lines of the engine and of the platform layer are kept from the run's first line
+// until the user folder is known and the log opens; a run that ends before (a second start) or
+// has no log (embedded without "-pq=") drops them.
+class RunLog {
+public:
+    RunLog() {
+        KeepLogLinesUntilOpen();
+        tw::platform::SetLogSink(ForwardPlatformLine);
+    }
+    ~RunLog() {
+        tw::platform::SetLogSink(nullptr);
+        if (!mDecided)
+            SetLogFolder(nullptr);
+    }
+    RunLog(const RunLog&) = delete;
+    RunLog& operator=(const RunLog&) = delete;
+
+    // Null: this run writes no log.
+    void Open(const char* folder, bool shared) {
+        mDecided = true;
+        SetLogFolder(folder, shared);
+    }
+
+private:
+    bool mDecided = false;
+};
 
 bool ReadAdapterAddress(uint8_t (&address)[8]) {
     const std::vector<uint8_t> bytes = tw::platform::FirstAdapterAddress();
@@ -91,6 +118,7 @@ int LoadGameStateModules(const char* assetsFolder) {
 }
 
 int EngineMain(const char* givenCommandLine, int showCommand, TGameMainFunction gameMain, bool allowSeveral) {
+    RunLog log;
     SetAdapterAddressSource(ReadAdapterAddress);
 
     const char* commandLineText = givenCommandLine ? givenCommandLine : "";
@@ -125,11 +153,7 @@ int EngineMain(const char* givenCommandLine, int showCommand, TGameMainFunction 
     const bool tidy = !several && shell->IsOnlyCopy();
     SetStartIsOnlyCopy(tidy);
     const bool logging = !embedded || HasPqSwitch();
-    if (logging) {
-        SetLogFolder(shell->GetUserFolder().CStr(), !tidy);
-        tw::platform::SetLogSink(ForwardPlatformLine);
-        shell->WriteEarlyLogLines();
-    }
+    log.Open(logging ? shell->GetUserFolder().CStr() : nullptr, !tidy);
     if (tidy) {
         RemoveStaleTemporaries(shell->GetUserFolder());
         RemoveStaleTemporaries(shell->GetCommonFolder());
@@ -142,7 +166,6 @@ int EngineMain(const char* givenCommandLine, int showCommand, TGameMainFunction 
     auto application = std::make_unique<TApplication>(std::move(shell));
     if (!application->CreateMainWindow()) {
         application.reset();
-        tw::platform::SetLogSink(nullptr);
         return -1;
     }
     if (shellView->IsAxTest())
@@ -174,6 +197,5 @@ int EngineMain(const char* givenCommandLine, int showCommand, TGameMainFunction 
     hook.PostQuit(application.get());
     application.reset();
     PortalSetHostChannel(nullptr);
-    tw::platform::SetLogSink(nullptr);
     return 0;
 }

@@ -388,7 +388,7 @@ void TPlatformShell::RecordActivatingClick() {
 void TPlatformShell::AnswerFrontRequest() {
     if (!mFrontRequests.TakeRequest())
         return;
-    LogPrintf("TPlatformShell: a second start asked for this window: it is brought to the front\n");
+    LogPrintf("TPlatformShell: a second start asked for this window: it is brought to the front");
     mWindow->BringToFront();
 }
 

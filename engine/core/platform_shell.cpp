@@ -166,19 +166,12 @@ void TPlatformShell::SetupFolders() {
         TString folder = ReadWorkingFolderSwitch(commandLine);
         if (!folder.IsEmpty() && folder.CharAt(0) != '/')
             folder = mStartupFolder + folder;
-        mEarlyLogLines.push_back(TString::Format("Switching current directory to: %s", folder.CStr()));
+        LogPrintf("Switching current directory to: %s", folder.CStr());
         if (!tw::platform::SetWorkingFolder(folder.CStr()))
-            mEarlyLogLines.push_back(
-                TString::Format("TPlatformShell::SetupFolders: cannot switch to %s", folder.CStr()));
+            LogPrintf("TPlatformShell::SetupFolders: cannot switch to %s", folder.CStr());
     }
     // The asset tree, "final.txt" and "::assets/settings.xml" all follow the working folder.
     mAssetsFolder = TString(tw::platform::WorkingFolder().c_str()) + "assets/";
-}
-
-void TPlatformShell::WriteEarlyLogLines() {
-    for (const TString& line : mEarlyLogLines)
-        LogPrintf("%s", line.CStr());
-    mEarlyLogLines.clear();
 }
 
 bool TPlatformShell::CreateMainWindow() {

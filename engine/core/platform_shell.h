@@ -56,8 +56,6 @@ public:
 
     // Folders (each ends with '/').
     void SetupFolders();
-    // Set-up runs before the log is open: its lines wait here until the entry opens it.
-    void WriteEarlyLogLines();
     const TString& GetAssetsFolder() const { return mAssetsFolder; }
     const TString& GetExecutableFolder() const { return mExecutableFolder; }
     const TString& GetUserFolder() const { return mUserFolder; }
@@ -164,7 +162,6 @@ private:
     TString mAssetsFolder, mExecutableFolder, mExecutablePath;
     TString mUserFolder, mCommonFolder, mDesktopFolder, mStartupFolder;
     TString mGameName, mVersion, mInternalName;
-    std::vector<TString> mEarlyLogLines;
 
     uint32_t mClockStart = 0;
     bool mActivatingClick = false;

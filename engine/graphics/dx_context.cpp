@@ -341,7 +341,7 @@ void TDXContext::LogDeviceIdentifier() {
     const DeviceIdentifier id = mDisplay.GetDevice()->GetDeviceIdentifier();
     mInfo = TString::Format(
         "Device identifier:  \n  Driver: '%s'\n  Description: '%s'\n  Version: %x:%x\n  Vendor ID: %x (%d)\n"
-        "  Device ID: %x (%d)\n  SubSys:  : %x (%d)\n  Revision:  %x (%d)\n  GUID:      %x:%x:%x:%x\n",
+        "  Device ID: %x (%d)\n  SubSys:  : %x (%d)\n  Revision:  %x (%d)\n  GUID:      %x:%x:%x:%x",
         id.driver.c_str(), id.description.c_str(), id.versionHigh, id.versionLow, id.vendorId, id.vendorId, id.deviceId,
         id.deviceId, id.subsystemId, id.subsystemId, id.revision, id.revision, id.guid[0], id.guid[1], id.guid[2],
         id.guid[3]);

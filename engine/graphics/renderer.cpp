@@ -157,7 +157,7 @@ void TRenderer::Restore() {
         if (r == DisplayResult::WrongMode)
             LogPrintf("Restore: RestoreAllSurfaces resulted in DDERR_WRONGMODE. Calling SetDisplay.");
         else
-            LogPrintf("RestoreAllSurfaces failed!\n");
+            LogPrintf("RestoreAllSurfaces failed!");
     }
     SetDisplay(d.mWidth, d.mHeight, d.mFullScreen, true, false, false);
 }

@@ -200,7 +200,7 @@ void TQmHiscores::LoadCache() {
     const bool terminated = std::find(text.begin(), text.end(), 0) != text.end();
     if (check.size() < 4 || !terminated ||
         (uint32_t(check[0]) | uint32_t(check[1]) << 8 | uint32_t(check[2]) << 16 | uint32_t(check[3]) << 24) != sum) {
-        LogPrintf("HiScores: Checksum did not match! Ignoring saved score data.\n");
+        LogPrintf("HiScores: Checksum did not match! Ignoring saved score data.");
         c.cacheDamaged = true;
         c.cacheRead = THiscoreCacheRead::Damaged;
         return;

@@ -229,16 +229,16 @@ bool TQmHiscores::CheckAnswer(TXmlNode* document) {
     mClient->userMessage = "";
     TXmlNode* root = document->FindChild("hiscore");
     if (!root) {
-        LogPrintf("HiScore XML parsing error!\n");
+        LogPrintf("HiScore XML parsing error!");
         return false;
     }
     if (TXmlNode* message = root->FindChild("message")) {
         mClient->userMessage = message->GetText();
-        LogPrintf("HiScore User Message: %s\n", mClient->userMessage.CStr());
+        LogPrintf("HiScore User Message: %s", mClient->userMessage.CStr());
         return false;
     }
     if (TXmlNode* error = root->FindChild("protocolError")) {
-        LogPrintf("HiScore Protocol Error: %s\n", error->GetText().CStr());
+        LogPrintf("HiScore Protocol Error: %s", error->GetText().CStr());
         return false;
     }
     return true;
@@ -273,7 +273,7 @@ bool TQmHiscores::ReadScores() {
         return false;
     TXmlNode* scores = document.FindChild("hiscore")->FindChild("scores");
     if (!scores) {
-        LogPrintf("HiScores parsed incorrectly\n");
+        LogPrintf("HiScores parsed incorrectly");
         return false;
     }
     TString name;

@@ -73,7 +73,7 @@ void TText::Init(TWindowStyle* style) {
     label = LocaliseLabel(label);
     TWindow::Init(style);
     if (GetWidth() == 0 || GetHeight() == 0) {
-        LogPrintf("ERROR: Attempting to create text window of size(0,0): named '%s', label '%s'\n", name.CStr(),
+        LogPrintf("ERROR: Attempting to create text window of size(0,0): named '%s', label '%s'", name.CStr(),
                   label.CStr());
         return;
     }
@@ -176,10 +176,10 @@ bool TText::OnMouseUp(const TPoint* point) {
     TModalWindow* modal = GetModalParent();
     TWindow* window = modal ? modal->FindChild(link, -1) : nullptr;
     if (!window)
-        LogPrintf("ERROR: Command window %s not found\n", link.CStr());
+        LogPrintf("ERROR: Command window %s not found", link.CStr());
     else if (TButton* button = CastToButton(window))
         button->Press();
     else
-        LogPrintf("ERROR: Command window %s not a derived class of TButton\n", link.CStr());
+        LogPrintf("ERROR: Command window %s not a derived class of TButton", link.CStr());
     return true;
 }

@@ -486,7 +486,7 @@ void TWindow::StartAnimation(int delayMs, bool repeat, bool fromNow, bool catchU
         static bool logged = false;
         if (!logged) {
             logged = true;
-            LogPrintf("TWindow::StartAnimation: %s lies outside any modal window\n", GetClassName());
+            LogPrintf("TWindow::StartAnimation: %s lies outside any modal window", GetClassName());
         }
         return;
     }

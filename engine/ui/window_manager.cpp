@@ -93,7 +93,7 @@ TWindow* CreateCrossSellWindow() {
     static bool logged = false;
     if (!logged) {
         logged = true;
-        LogPrintf("TWindowManager: XSellWindow is not available in this build\n");
+        LogPrintf("TWindowManager: XSellWindow is not available in this build");
     }
     return nullptr;
 }

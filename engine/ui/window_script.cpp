@@ -169,7 +169,7 @@ void TWindowScript::RunLibrary() {
     LuaStackGuard guard(L);
     if (lua_dobuffer(L, reinterpret_cast<const char*>(kWindowLibraryChunk), kWindowLibraryChunkSize, "gScreenInit") !=
         0)
-        LogPrintf("TWindowScript::RunLibrary: the window library did not run\n");
+        LogPrintf("TWindowScript::RunLibrary: the window library did not run");
 }
 
 void TWindowScript::RegisterWindowType(const TString& name, TWindowFactory factory) {

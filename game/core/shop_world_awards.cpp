@@ -340,7 +340,7 @@ void ShopWorld::UpdateReveals() {
     if (mNewItemShowing == kNoNewItem) {
         mNewItemShowTicks = 0;
     } else if (++mNewItemShowTicks == kPresentationLimit) {
-        LogPrintf("ShopWorld::UpdateReveals: the presentation of new item %d did not end in %d ticks; it is ended\n",
+        LogPrintf("ShopWorld::UpdateReveals: the presentation of new item %d did not end in %d ticks; it is ended",
                   mNewItemShowing, kPresentationLimit);
     }
 }

@@ -54,7 +54,7 @@ void UsageMetrics::SetWallClock(TWallClock clock) { gWallClock = clock; }
 
 void UsageMetrics::SetSection(int section) {
     if (section < 0 || section >= kUsageSectionCount) {
-        LogPrintf("UsageMetrics::SetSection: no section %d, ignored\n", section);
+        LogPrintf("UsageMetrics::SetSection: no section %d, ignored", section);
         return;
     }
     const unsigned int now = GetApplicationTime();
@@ -100,7 +100,7 @@ bool UsageMetrics::AppendLine(const TString& line) {
     TPathTarget target;
     if (!ResolvePath(TString(kFileName), false, &target) || target.kind != TPathTarget::Kind::Disk) {
         if (!mWriteFailureLogged)
-            LogPrintf("UsageMetrics::AppendLine: %s is not a disk file, no usage lines are written\n", kFileName);
+            LogPrintf("UsageMetrics::AppendLine: %s is not a disk file, no usage lines are written", kFileName);
         mWriteFailureLogged = true;
         return false;
     }
@@ -108,7 +108,7 @@ bool UsageMetrics::AppendLine(const TString& line) {
     struct stat info {};
     if (stat(path.c_str(), &info) == 0 && info.st_size >= kMaxFileBytes) {
         if (!mWriteFailureLogged)
-            LogPrintf("UsageMetrics::AppendLine: %s holds %ld bytes already, no more lines are added\n", path.c_str(),
+            LogPrintf("UsageMetrics::AppendLine: %s holds %ld bytes already, no more lines are added", path.c_str(),
                       long(info.st_size));
         mWriteFailureLogged = true;
         return false;
@@ -126,7 +126,7 @@ bool UsageMetrics::AppendLine(const TString& line) {
     }
     if (!ok) {
         if (!mWriteFailureLogged)
-            LogPrintf("UsageMetrics::AppendLine: cannot append to %s (%s)\n", path.c_str(),
+            LogPrintf("UsageMetrics::AppendLine: cannot append to %s (%s)", path.c_str(),
                       std::strerror(errno != 0 ? errno : EIO));
         mWriteFailureLogged = true;
     }

@@ -52,7 +52,7 @@ const char* AdoptWindow::GetPetSpritePrefix(StorePetKind kind) {
 
 AdoptWindow::AdoptWindow() {
     if (!ShopWorld::Get())
-        LogPrintf("AdoptWindow: no shop world is running; a click only closes the choice\n");
+        LogPrintf("AdoptWindow: no shop world is running; a click only closes the choice");
     for (int i = 0; i < kPanels; ++i) {
         mPets[i] = TAnimatedTexture::Get(TString::Format("%s_ll", GetPetSpritePrefix(kPanelTable[i].kind)));
         mNames[i] = MakeAdoptBlock(30);

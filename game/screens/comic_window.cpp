@@ -31,7 +31,7 @@ bool TComicWindow::OnMouseDown(const TPoint*) {
     if (defined) {
         script->DoLuaString("AdvanceScreen();");
     } else {
-        LogPrintf("TComicWindow::OnMouseDown: the comic defines no AdvanceScreen; it is closed\n");
+        LogPrintf("TComicWindow::OnMouseDown: the comic defines no AdvanceScreen; it is closed");
         script->DoLuaString("CloseWindow(nil);");
     }
     return true;

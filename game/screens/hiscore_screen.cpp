@@ -84,7 +84,7 @@ void LaunchPrivacyPolicy() {
     TQmHiscores* hiscores = context ? context->GetHiscores() : nullptr;
     const TString url = hiscores ? PrivacyPolicyUrl(hiscores->GetServerUrl()) : TString();
     if (url.IsEmpty()) {
-        LogPrintf("LaunchPrivacyPolicy: the score server's address names no host\n");
+        LogPrintf("LaunchPrivacyPolicy: the score server's address names no host");
         return;
     }
     if (TApplication* application = TApplication::Get())
@@ -444,7 +444,7 @@ void THiscore::OpenSubmitDialog() {
     manager->PushModal(dialog);
     if (!manager->RunWindowScript(dialog, "scripts/hiscoresubmit.lua")) {
         // A dialog without its windows could never be closed.
-        LogPrintf("THiscore::OpenSubmitDialog: scripts/hiscoresubmit.lua failed; the dialog is closed\n");
+        LogPrintf("THiscore::OpenSubmitDialog: scripts/hiscoresubmit.lua failed; the dialog is closed");
         manager->DoPopModal(dialog->GetIdText());
         return;
     }

@@ -96,7 +96,7 @@ bool THiscoreSubmit::OnMessage(TMessage* message) {
 
 void THiscoreSubmit::SubmitToServer(TString name, TString account, TString password, bool remember) {
     if (mSubmitting) {
-        LogPrintf("THiscoreSubmit::SubmitToServer: a submission is already on its way\n");
+        LogPrintf("THiscoreSubmit::SubmitToServer: a submission is already on its way");
         return;
     }
     TQmHiscores* hiscores = Hiscores();

@@ -62,7 +62,7 @@ TGame::~TGame() {
 
 TWindow* TGame::Create() {
     if (ShopWorld::Get()) {
-        LogPrintf("GameWindow: a shop world is already running; no second play window is made\n");
+        LogPrintf("GameWindow: a shop world is already running; no second play window is made");
         return nullptr;
     }
     return new TGame();
@@ -193,10 +193,10 @@ void TGame::PrepareNextWeek() {
     UpdateCovering();
     // Past the story's last week no week begins: the year's board and the finale follow.
     if (!IsChallengeModeActive() && week > kWeekCount)
-        LogPrintf("TGame::PrepareNextWeek: the story's %d weeks are done; the year's board and the finale follow\n",
+        LogPrintf("TGame::PrepareNextWeek: the story's %d weeks are done; the year's board and the finale follow",
                   kWeekCount);
     else
-        LogPrintf("TGame::PrepareNextWeek: week %d begins (%s)\n", week,
+        LogPrintf("TGame::PrepareNextWeek: week %d begins (%s)", week,
                   IsChallengeModeActive() ? "challenge" : "story");
 }
 

@@ -60,7 +60,7 @@ TProgress::TProgress() : mWorld(ShopWorld::Get()) {
     if (!mWorld) {
         // A script that opens the board outside a game: there is nothing to show or change.
         if (!gNoWorldLogged)
-            LogPrintf("TProgress: no shop world; the board only closes\n");
+            LogPrintf("TProgress: no shop world; the board only closes");
         gNoWorldLogged = true;
         return;
     }
@@ -268,7 +268,7 @@ bool TProgress::OnMouseUp(const TPoint* point) {
             if (IsReplayPromptDefined()) {
                 RunLua("ReplayPrompt();");
             } else {
-                LogPrintf("TProgress::OnMouseUp: ReplayPrompt is not a function; the replay is cancelled\n");
+                LogPrintf("TProgress::OnMouseUp: ReplayPrompt is not a function; the replay is cancelled");
                 mReplayWeek = -1;
             }
         }
@@ -352,7 +352,7 @@ void TProgress::ReopenStory() {
     mWorld->OpenSavedStory();
     const TString week = TString::Format("%d", mWorld->mWeekReached);
     LogPrintf("TProgress::ReopenStory: another copy of the game saved the story while this one opened it; it is "
-              "read again and goes on from the end of week %s\n",
+              "read again and goes on from the end of week %s",
               week.CStr());
     PostPlayerNotice("storysavedmeanwhile", LabelText("storysavedmeanwhilebody", week));
 }
@@ -374,11 +374,11 @@ void TProgress::ShowSaveFailure(int week, int error) {
                                              SaveFailureReason(error));
     if (waiting)
         LogPrintf("TProgress::AdvanceWeek: the story just opened is being saved by another copy; the board stays "
-                  "for another try; the player is told: %s\n",
+                  "for another try; the player is told: %s",
                   told.CStr());
     else
         LogPrintf("TProgress::AdvanceWeek: week %d could not be saved; the board stays for another try; the player "
-                  "is told: %s\n",
+                  "is told: %s",
                   week, told.CStr());
     const TString body = TString("#") + EscapeMarkup(told);
     RunLua(TString::Format("SaveFailedPrompt(%s%s);", LuaQuoted(body).c_str(), waiting ? ", 'storybeingsaved'" : "")

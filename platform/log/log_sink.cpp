@@ -1,4 +1,4 @@
-// The platform layer's diagnostics: standard error until the engine's log takes over.
+// The platform layer's diagnostics: the engine's log, and standard error while it is not open.
 #include "platform/log/log_sink.h"
 
 #include <atomic>
@@ -14,15 +14,15 @@ std::atomic<LogSink> gSink{nullptr};
 void SetLogSink(LogSink sink) { gSink.store(sink); }
 
 namespace {
-// Formats one line and hands it to the sink; standard error gets it when there is no sink, or
-// always when the line is a report the player must see even with a log open.
+// Formats one line and hands it to the sink; standard error gets it when it is not in an open log
+// (a line the log keeps until it opens is seen at once), or always when the line is a report the
+// player must see even with a log open.
 void Emit(bool alwaysToStderr, const char* format, va_list args) {
     char line[1024];
     vsnprintf(line, sizeof line, format, args);
-    LogSink sink = gSink.load();
-    if (sink)
-        sink(line);
-    if (!sink || alwaysToStderr)
+    const LogSink sink = gSink.load();
+    const bool inLog = sink && sink(line);
+    if (!inLog || alwaysToStderr)
         fprintf(stderr, "%s\n", line);
 }
 }  // namespace

@@ -14,7 +14,10 @@ using namespace tw::platform;
 namespace {
 
 std::vector<std::string> gLines;
-void Collect(const char* line) { gLines.emplace_back(line); }
+bool Collect(const char* line) {
+    gLines.emplace_back(line);
+    return true;
+}
 
 struct LogCapture {
     LogCapture() {

@@ -1,6 +1,8 @@
-// The log: line layout, the memory record, wrapping behind the banner, threads and write failures.
+// The log: line layout, lines kept until it opens, the memory record, wrapping behind the banner,
+// threads and write failures.
 #include "engine/core/log.h"
 #include "engine/core/tests/test_folder.h"
+#include "platform/os/os.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -9,8 +11,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -29,17 +34,38 @@ std::string ReadAll(const std::string& path) {
 
 const std::string kBanner = "\n\n\n\n ****************** LOG WRAP AROUND ******************\n\n\n\n";
 
+// The log's lines, each without its line end.
+std::vector<std::string> LogLines(const std::string& folder) {
+    std::vector<std::string> lines;
+    std::istringstream text(ReadAll(folder + "/logfile.txt"));
+    for (std::string line; std::getline(text, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+// The messages of the log's lines, behind their ctime text and ": ".
+std::vector<std::string> LogMessages(const std::string& folder) {
+    std::vector<std::string> messages;
+    for (const std::string& line : LogLines(folder))
+        messages.push_back(line.size() >= 26 ? line.substr(26) : "(short) " + line);
+    return messages;
+}
+
+std::string TimeText(time_t when) {
+    std::string text = tw::platform::LocalTimeText(when);
+    text.pop_back();
+    return text;
+}
+
 }  // namespace
 
 TEST(Log, LinesHaveTimeAndMessageAndStartFresh) {
     const std::string folder = MakeTestFolder() + "/logs";  // one level not yet there
-    LogPrintf("dropped before the folder is set");
     { std::ofstream old(MakeTestFolder() + "/stale"); }
     SetLogFolder(folder.c_str());
     EXPECT_EQ(std::string(GetLogPath().CStr()), folder + "/logfile.txt");
     LogPrintf("TThing::Do: value %d", 7);
     const std::string text = ReadAll(folder + "/logfile.txt");
-    EXPECT_EQ(text.find("dropped"), std::string::npos);
     // ctime text: "Www Mmm dd hh:mm:ss yyyy" then ": ".
     ASSERT_GT(text.size(), 26u);
     EXPECT_EQ(text.substr(24, 2), ": ");
@@ -53,6 +79,123 @@ TEST(Log, LinesHaveTimeAndMessageAndStartFresh) {
     SetLogFolder(nullptr);
     LogPrintf("off");
     EXPECT_EQ(ReadAll(folder + "/logfile.txt").substr(26), "second run\n");
+}
+
+// A run's first lines come before its folder is known: they wait and reach the log when it opens,
+// in order, each once, each with the time it was written, not the time the log opened.
+TEST(Log, LinesWrittenBeforeTheLogOpensReachItOnceWithTheirOwnTimes) {
+    const std::string folder = MakeTestFolder();
+    KeepLogLinesUntilOpen();
+    const time_t from = time(nullptr);
+    LogPrintf("TThing::Start: kept %d", 1);
+    EXPECT_FALSE(LogMessage("TOther::Start: kept too")) << "not in the log yet";
+    const time_t to = time(nullptr);
+    EXPECT_EQ(std::string(GetLogPath().CStr()), "");
+    while (time(nullptr) <= to)  // the log opens a second later
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    SetLogFolder(folder.c_str());
+    EXPECT_TRUE(LogMessage("after it opened"));
+    LogPrintf("and on");
+    EXPECT_EQ(LogMessages(folder), (std::vector<std::string>{"TThing::Start: kept 1", "TOther::Start: kept too",
+                                                             "after it opened", "and on"}));
+    const std::vector<std::string> lines = LogLines(folder);
+    ASSERT_EQ(lines.size(), 4u);
+    for (size_t i = 0; i < 2; ++i) {
+        const std::string stamp = lines[i].substr(0, 24);
+        EXPECT_TRUE(stamp == TimeText(from) || stamp == TimeText(to)) << lines[i];
+        EXPECT_NE(stamp, lines[2].substr(0, 24)) << lines[i];
+    }
+
+    // Written once: neither a new log in the folder nor a second copy's shared one gets them again.
+    SetLogFolder(folder.c_str(), true);
+    LogPrintf("shared");
+    SetLogFolder(folder.c_str());
+    LogPrintf("next run");
+    EXPECT_EQ(LogMessages(folder), std::vector<std::string>{"next run"});
+    SetLogFolder(nullptr);
+}
+
+// A run whose log never opens (an embedded game has none) keeps nothing once logging is off, and
+// before it opens keeps only its first lines, then says how many more there were.
+TEST(Log, KeptLinesAreBoundedAndDroppedWhenLoggingIsSwitchedOff) {
+    const std::string folder = MakeTestFolder();
+    KeepLogLinesUntilOpen();
+    LogPrintf("kept, then dropped");
+    SetLogFolder(nullptr);
+    for (int i = 0; i < 1000; ++i)
+        LogPrintf("while off %d", i);
+    SetLogFolder(folder.c_str());
+    LogPrintf("after");
+    EXPECT_EQ(LogMessages(folder), std::vector<std::string>{"after"});
+
+    KeepLogLinesUntilOpen();
+    constexpr int kWritten = 5000;
+    for (int i = 0; i < kWritten; ++i)
+        LogPrintf("early %04d", i);
+    SetLogFolder(folder.c_str());
+    const std::vector<std::string> messages = LogMessages(folder);
+    ASSERT_GE(messages.size(), 2u);
+    const int kept = int(messages.size()) - 1;
+    EXPECT_LE(kept, 200) << "a few dozen";
+    for (int i = 0; i < kept; ++i)
+        EXPECT_EQ(messages[i], TString::Format("early %04d", i).CStr());
+    EXPECT_EQ(messages.back(), "SetLogFolder: " + std::to_string(kWritten - kept) +
+                                   " more lines written before the log opened were not kept");
+    SetLogFolder(nullptr);
+}
+
+// Callers pass a message without a line end; one its text still ends with (a script's error, a
+// file's line) does not leave an empty line behind it, kept or written at once.
+TEST(Log, EveryLineEndsWithExactlyOneLineEnd) {
+    const std::vector<std::string> messages = {"plain", "one end\n", "two ends\n\n", "a file's line\r\n", ""};
+    const std::vector<std::string> expected = {"plain", "one end", "two ends", "a file's line", ""};
+    const std::string folder = MakeTestFolder();
+    KeepLogLinesUntilOpen();
+    for (const std::string& message : messages)
+        LogPrintf("%s", message.c_str());
+    SetLogFolder(folder.c_str());
+    for (const std::string& message : messages)
+        LogMessage(message.c_str());
+    std::vector<std::string> twice = expected;
+    twice.insert(twice.end(), expected.begin(), expected.end());
+    EXPECT_EQ(LogMessages(folder), twice) << ReadAll(folder + "/logfile.txt");
+    SetLogFolder(nullptr);
+}
+
+// Threads write while the log opens: every line is there once, whether it was kept or written.
+TEST(Log, LinesOfThreadsWhileTheLogOpensAreWrittenOnce) {
+    const std::string folder = MakeTestFolder();
+    KeepLogLinesUntilOpen();
+    constexpr int kThreads = 4;
+    constexpr int kLinesEach = 12;  // all of them fit among the kept lines
+    std::atomic<int> written{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([t, &written] {
+            for (int i = 0; i < kLinesEach; ++i) {
+                LogPrintf("thread %d line %02d", t, i);
+                ++written;
+                std::this_thread::sleep_for(std::chrono::microseconds(300));
+            }
+        });
+    while (written < kThreads * kLinesEach / 3)
+        std::this_thread::yield();
+    SetLogFolder(folder.c_str());
+    for (std::thread& thread : threads)
+        thread.join();
+    const std::vector<std::string> messages = LogMessages(folder);
+    EXPECT_EQ(messages.size(), size_t(kThreads * kLinesEach)) << ReadAll(folder + "/logfile.txt");
+    // Each thread's lines, once each and in its order.
+    for (int t = 0; t < kThreads; ++t) {
+        const std::string prefix = "thread " + std::to_string(t) + " ";
+        std::vector<std::string> own, expected;
+        std::copy_if(messages.begin(), messages.end(), std::back_inserter(own),
+                     [&](const std::string& message) { return message.rfind(prefix, 0) == 0; });
+        for (int i = 0; i < kLinesEach; ++i)
+            expected.push_back(TString::Format("thread %d line %02d", t, i).CStr());
+        EXPECT_EQ(own, expected);
+    }
+    SetLogFolder(nullptr);
 }
 
 TEST(Log, MemoryMaxFormOnlyRecordsTheBudget) {

@@ -168,7 +168,7 @@ TWindow* TShopping::Create() {
     if (!ShopWorld::Get()) {
         static bool logged = false;
         if (!logged)
-            LogPrintf("TShopping: no shop world; the shop is not opened\n");
+            LogPrintf("TShopping: no shop world; the shop is not opened");
         logged = true;
         return nullptr;
     }
@@ -208,7 +208,7 @@ bool TShopping::IsLive() const { return mWorld && mWorld == ShopWorld::Get(); }
 
 void TShopping::LogOnce(const std::string& message) {
     if (mLogged.insert(message).second)
-        LogPrintf("TShopping: %s\n", message.c_str());
+        LogPrintf("TShopping: %s", message.c_str());
 }
 
 void TShopping::Init(TWindowStyle*) {

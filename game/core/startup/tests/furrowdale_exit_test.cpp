@@ -293,3 +293,42 @@ TEST(FurrowdaleExit, ASecondStartBringsTheRunningCopyToTheFrontAndEndsWithZero) 
         << "saved on the way out";
     EXPECT_FALSE(std::filesystem::exists(lockFolder + "/furrowdale.front")) << "its socket goes with it";
 }
+
+// What the game says before its log opens reaches the log when it opens, once: here that a plain
+// file stands where the socket for a second start's request goes (the game plays on without it).
+// It is also on standard error at once. No line of the log is empty: a caller's message that
+// ended with a line end of its own ("week 1 begins") is not followed by another.
+TEST(FurrowdaleExit, WhatIsSaidBeforeTheLogOpensReachesItOnceAndNoLineIsEmpty) {
+    const std::string scripts = MakeTempFolder("earlylinesscript");
+    const std::string lockFolder = scripts + "/run";
+    std::filesystem::create_directories(lockFolder);
+    std::ofstream(lockFolder + "/furrowdale.front") << "not a socket";
+    // Story Mode with a new player, Ann; the intro comic clicked through, the story's first week begins.
+    std::string script = "wait 3000\nclick 102 221\nwait 1500\nclick 245 491\nwait 600\nchar A\nchar n\nchar n\n"
+                         "wait 300\nclick 310 343\nwait 600\nclick 321 543\nwait 2000\n";
+    for (int i = 0; i < 8; ++i)
+        script += "click 400 300\nwait 800\n";
+    std::ofstream(scripts + "/input.txt") << script << "wait 60000\n";
+    const GameRun game = Start("earlylines", {{"TW_PLATFORM", "headless"}, {"TW_STEPPED_CLOCK", "1"},
+                                              {"TW_INPUT_SCRIPT", scripts + "/input.txt"},
+                                              {"XDG_RUNTIME_DIR", lockFolder}});
+    const std::string said = "is not a socket; a second start cannot bring this window to the front";
+    for (int i = 0; i < 1200 && CountLines(game.Log(), "week 1 begins (story)") == 0; ++i)
+        std::this_thread::sleep_for(50ms);
+    kill(game.pid, SIGTERM);
+    EXPECT_EQ(Finish(game), 0) << game.Out();
+    const std::string log = game.Log();
+    EXPECT_EQ(CountLines(log, "week 1 begins (story)"), 1) << log;
+    EXPECT_EQ(CountLines(log, lockFolder + "/furrowdale.front " + said), 1) << log;
+    EXPECT_EQ(CountLines(game.Out(), said), 1) << game.Out();
+    // Written in its place among the start's lines, before the display is made.
+    EXPECT_LT(log.find(said), log.find("Created screen at")) << log;
+    std::string lines = log;
+    const std::string banner = "\n\n\n\n ****************** LOG WRAP AROUND ******************\n\n\n\n";
+    for (size_t at; (at = lines.find(banner)) != std::string::npos;)
+        lines.erase(at, banner.size());
+    EXPECT_EQ(lines.find("\n\n"), std::string::npos) << log;
+    ASSERT_FALSE(lines.empty());
+    EXPECT_NE(lines.front(), '\n') << log;
+    EXPECT_EQ(lines.back(), '\n') << log;
+}

@@ -12,7 +12,7 @@
 TMouseSparkles::TMouseSparkles() {
     mLoaded = mSparkles.Load("particles/ptcl_sparkles.lua");
     if (!mLoaded)
-        LogPrintf("TMouseSparkles::TMouseSparkles: Failed to load particles/ptcl_sparkles.lua\n");
+        LogPrintf("TMouseSparkles::TMouseSparkles: Failed to load particles/ptcl_sparkles.lua");
 }
 
 TWindow* TMouseSparkles::Create() { return new TMouseSparkles(); }
