@@ -4,6 +4,7 @@
 #include "game/core/startup/tests/file_text.h"
 #include "game/core/startup/tests/frame_checks.h"
 #include "platform/tests/temp_folder.h"
+#include "testing/run_program.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -90,19 +91,7 @@ GameRun Start(const std::string& name, const std::vector<std::pair<std::string, 
 }
 
 // The exit status, or -1 when the game was still running after `limit` (it is then killed).
-int Finish(const GameRun& run, std::chrono::seconds limit = 60s) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    int status = 0;
-    while (waitpid(run.pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > end) {
-            kill(run.pid, SIGKILL);
-            waitpid(run.pid, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(20ms);
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
+int Finish(const GameRun& run, std::chrono::seconds limit = 60s) { return WaitForProgram(run.pid, limit); }
 
 // Waits until the game's display is up (its log says so); false after a minute.
 bool WaitForDisplay(const GameRun& run) {

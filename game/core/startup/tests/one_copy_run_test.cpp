@@ -73,19 +73,7 @@ OneCopy StartCopy(const std::string& folder, const Setting& setting) {
 }
 
 // The exit status, or -1 when the copy still ran after LIMIT (it is then killed).
-int WaitForEnd(const OneCopy& copy, std::chrono::seconds limit = 60s) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    int status = 0;
-    while (waitpid(copy.pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > end) {
-            kill(copy.pid, SIGKILL);
-            waitpid(copy.pid, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(20ms);
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-}
+int WaitForEnd(const OneCopy& copy, std::chrono::seconds limit = 60s) { return WaitForProgram(copy.pid, limit); }
 
 // Waits until the copy's log holds TEXT COUNT times; false after LIMIT.
 bool WaitForLog(const OneCopy& copy, const std::string& text, int count = 1, std::chrono::seconds limit = 60s) {
