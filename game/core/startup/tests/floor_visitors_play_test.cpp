@@ -55,6 +55,24 @@ protected:
             game.OnTick();
         }
     }
+    // The hard challenge level's first day, world seed 1: the adoption screen's hard panel chose
+    // the hedgehog, and with it the gravel station. Only the visitors a test brings come: no
+    // customers or visitors of the day's own.
+    static std::unique_ptr<TGame> OpenHardChallengeDay() {
+        GameContext::Get()->SetGameMode(GameMode::kChallengeHard);
+        SetGlobalSetting(kSettingWorldSeed, "1");
+        std::unique_ptr<TGame> game(static_cast<TGame*>(TGame::Create()));
+        game->Init(nullptr);
+        ShopWorld& w = game->GetWorld();
+        game->PrepareNextWeek();
+        w.ChooseStorePet(kHard);
+        Ticks(*game, 5);
+        if (w.IsTutorialRunning())
+            game->SkipTutorial();
+        w.mSpawnTimer = 1e9f;
+        w.mRandomEventTimer = 1e9f;
+        return game;
+    }
     static bool TickUntil(TGame& game, int most, const std::function<bool()>& condition) {
         for (int i = 0; i < most && !condition(); ++i) {
             gNow += 20;
@@ -167,19 +185,9 @@ TEST_F(FloorVisitorsPlayTest, AClickTakesTheShelfBowlDrawnInFront) {
     ASSERT_EQ(
         RunEngine([](TApplication* application) {
             TGameSession session(application);
-            GameContext::Get()->SetGameMode(GameMode::kChallengeHard);
-            SetGlobalSetting(kSettingWorldSeed, "1");
-            std::unique_ptr<TGame> owner(static_cast<TGame*>(TGame::Create()));
+            const std::unique_ptr<TGame> owner = OpenHardChallengeDay();
             TGame& game = *owner;
-            game.Init(nullptr);
             ShopWorld& w = game.GetWorld();
-            game.PrepareNextWeek();
-            w.ChooseStorePet(kHard);
-            Ticks(game, 5);
-            if (w.IsTutorialRunning())
-                game.SkipTutorial();
-            w.mSpawnTimer = 1e9f;
-            w.mRandomEventTimer = 1e9f;
             Ticks(game, 2);
             FRBowlDispenser& dispenser = w.mBowlDispenser;
             ASSERT_TRUE(dispenser.IsEnabled());
@@ -284,21 +292,9 @@ TEST_F(FloorVisitorsPlayTest, StationsServeABowlAndTheVisitorsComeAndGo) {
         RunEngine([](TApplication* application) {
             TGameSession session(application);
             ASSERT_NE(GameContext::Get(), nullptr);
-            GameContext::Get()->SetGameMode(GameMode::kChallengeHard);
-            SetGlobalSetting(kSettingWorldSeed, "1");
-            std::unique_ptr<TGame> owner(static_cast<TGame*>(TGame::Create()));
+            const std::unique_ptr<TGame> owner = OpenHardChallengeDay();
             TGame& game = *owner;
-            game.Init(nullptr);
             ShopWorld& w = game.GetWorld();
-            game.PrepareNextWeek();
-            // The adoption screen's hard panel: the hedgehog, and with it the gravel station.
-            w.ChooseStorePet(kHard);
-            Ticks(game, 5);
-            if (w.IsTutorialRunning())
-                game.SkipTutorial();
-            // Only the visitors this test brings: no customers or visitors of the day's own.
-            w.mSpawnTimer = 1e9f;
-            w.mRandomEventTimer = 1e9f;
             ASSERT_TRUE(w.mGravelDispenser.IsEnabled()) << "the hard level owns the gravel station";
             ASSERT_TRUE(w.mWaterDispenser.IsEnabled());
             FRShopKeeper& keeper = w.mKeeper;
