@@ -28,11 +28,17 @@ constexpr struct {
     BowlType type;
 } kShelf[3] = {{kCage, BowlType::kSmallCage}, {kCircle, BowlType::kRound}, {kSquare, BowlType::kSquare}};
 
-// Whether the bowl's picture, drawn centred on `centre`, shows any ink at the point.
-bool Inked(const std::shared_ptr<TSprite>& sprite, const TVec2& centre, const TVec2& point) {
+bool Inside(const TRect& rect, const TVec2& point) {
+    return rect.left <= point.x && point.x < rect.right && rect.top <= point.y && point.y < rect.bottom;
+}
+
+// Whether the bowl's picture, drawn centred on its hotspot, shows any ink at the point. A bowl
+// whose picture is missing is drawn nowhere: its hotspot's area stands in, so the shelf still
+// hands it out.
+bool Inked(const std::shared_ptr<TSprite>& sprite, const StationHotspots& spots, int spot, const TVec2& point) {
     if (!sprite)
-        return false;
-    sprite->mParams = DrawParams(centre, 1.0f);
+        return Inside(spots.GetRect(spot), point);
+    sprite->mParams = DrawParams(spots.GetCentre(spot), 1.0f);
     return sprite->HitTest(point, DrawParams(), 1, 0);
 }
 }  // namespace
@@ -72,10 +78,9 @@ int FRBowlDispenser::SpotAt(const TVec2& point) const {
     // their pictures have ink (the round bowl over the small cage's side, not the cage's area
     // behind it; no bowl where its area reaches past its picture), then the bin behind them.
     for (int i = 2; i >= 0; --i)
-        if (Inked(mBowlSprites[Number(kShelf[i].type)], mHotspots.GetCentre(kShelf[i].spot), point))
+        if (Inked(mBowlSprites[Number(kShelf[i].type)], mHotspots, kShelf[i].spot, point))
             return kShelf[i].spot;
-    const TRect& bin = mHotspots.GetRect(kJunk);
-    return bin.left <= point.x && point.x < bin.right && bin.top <= point.y && point.y < bin.bottom ? kJunk : -1;
+    return Inside(mHotspots.GetRect(kJunk), point) ? kJunk : -1;
 }
 
 bool FRBowlDispenser::HitTest(const TVec2& point, const DrawParams& params, int threshold) {
