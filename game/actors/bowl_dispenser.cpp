@@ -28,7 +28,7 @@ constexpr struct {
     BowlType type;
 } kShelf[3] = {{kCage, BowlType::kSmallCage}, {kCircle, BowlType::kRound}, {kSquare, BowlType::kSquare}};
 
-bool Inside(const TRect& rect, const TVec2& point) {
+bool InArea(const TRect& rect, const TVec2& point) {
     return rect.left <= point.x && point.x < rect.right && rect.top <= point.y && point.y < rect.bottom;
 }
 
@@ -37,7 +37,7 @@ bool Inside(const TRect& rect, const TVec2& point) {
 // hands it out.
 bool Inked(const std::shared_ptr<TSprite>& sprite, const StationHotspots& spots, int spot, const TVec2& point) {
     if (!sprite)
-        return Inside(spots.GetRect(spot), point);
+        return InArea(spots.GetRect(spot), point);
     sprite->mParams = DrawParams(spots.GetCentre(spot), 1.0f);
     return sprite->HitTest(point, DrawParams(), 1, 0);
 }
@@ -80,7 +80,7 @@ int FRBowlDispenser::SpotAt(const TVec2& point) const {
     for (int i = 2; i >= 0; --i)
         if (Inked(mBowlSprites[Number(kShelf[i].type)], mHotspots, kShelf[i].spot, point))
             return kShelf[i].spot;
-    return Inside(mHotspots.GetRect(kJunk), point) ? kJunk : -1;
+    return InArea(mHotspots.GetRect(kJunk), point) ? kJunk : -1;
 }
 
 bool FRBowlDispenser::HitTest(const TVec2& point, const DrawParams& params, int threshold) {
