@@ -19,10 +19,13 @@ constexpr int kScribbleCooldown = 35;
 constexpr float kAnimationStep = 0.05f;
 // A week's best is written where its laid-out width leaves its ink a blank column inside each
 // border of its 36 px cell: in the board's face at 20 when it fits there, else in the narrow face
-// at the largest size down from 20 that fits (four and five digits at 20 ran into the next week's).
+// at 20 (four digits at 20 ran into the next week's), else in the bold narrow face at the largest
+// size down from 20 that fits: five digits in the thin narrow face at that size had one-pixel
+// strokes that their outline ate, a 0 reading as a C.
 constexpr int kNumberSize = 20, kSmallestNumberSize = 10;
 constexpr int kNumberWidth = 30;
-constexpr char kNarrowNumberFont[] = "fonts/kidprint_narrow.mvec";
+constexpr const char* kNumberFaces[] = {nullptr, "fonts/kidprint_narrow.mvec", "fonts/kidprint_bold_narrow.mvec"};
+constexpr const char* kSmallNumberFace = kNumberFaces[2];
 const TVec4 kWhite(1.0f, 1.0f, 1.0f, 1.0f);
 
 int FrameCount(int state) {
@@ -76,14 +79,14 @@ void CalendarCell::SetLabel(const TString& text) {
     if (!mNumberText)
         return;
     TRect size;
-    for (const bool narrow : {false, true}) {
-        const TString face = narrow ? TString::Format(" face='%s'", kNarrowNumberFont) : TString();
+    for (const char* font : kNumberFaces) {
+        const TString face = font ? TString::Format(" face='%s'", font) : TString();
         mNumberText->SetText(TString::Format(
             "<font%s color='#ffffff'><outline width=1 color='#000000'>%s</outline></font>", face.CStr(), text.CStr()));
         for (int fontSize = kNumberSize;; --fontSize) {
             mNumberText->SetFontSize(fontSize);
             mNumberText->Measure(&size, 1.0f);
-            if (size.Width() <= kNumberWidth || !narrow || fontSize == kSmallestNumberSize)
+            if (size.Width() <= kNumberWidth || font != kSmallNumberFace || fontSize == kSmallestNumberSize)
                 break;
         }
         if (size.Width() <= kNumberWidth)

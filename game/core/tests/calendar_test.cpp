@@ -186,13 +186,14 @@ TEST_F(CalendarTest, TheWorldBuildsItsCalendarAndPlacesTheCells) {
 
 // A week's best keeps the board's size, 20, up to four digits: in the board's face where it fits
 // the cell's laid-out 30 px, else in the narrow face. Five digits, which only a day near the most
-// its customers could bring reaches, take the narrow face's largest size that fits. Each is
-// centred on its cell. The board's captures measure the drawn ink.
+// its customers could bring reaches, take the bold narrow face at the largest size up to 20 that
+// fits. Each is centred on its cell. The board's captures measure the drawn ink.
 class CalendarNumberTest : public CommittedFontTest {
 protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(CommittedFontTest::SetUp());
         WriteAsset("fonts/kidprint_narrow.mvec", SourceFile("assets/fonts/kidprint_narrow.mvec"));
+        WriteAsset("fonts/kidprint_bold_narrow.mvec", SourceFile("assets/fonts/kidprint_bold_narrow.mvec"));
     }
 };
 
@@ -207,14 +208,14 @@ TEST_F(CalendarNumberTest, AmountsKeepTheBoardsSizeUpToFourDigitsAndStayInsideTh
         cell.mPosition = TVec2(172.83f, 87.0f);
         cell.SetNumber(c.amount);
         TTextBlock& text = *cell.mNumberText;
-        EXPECT_EQ(text.GetText().Find(TString("kidprint_narrow")) >= 0, c.narrow) << c.amount;
+        EXPECT_EQ(text.GetText().Find(TString("kidprint_narrow")) >= 0, c.narrow && c.amount < 10000) << c.amount;
+        EXPECT_EQ(text.GetText().Find(TString("kidprint_bold_narrow")) >= 0, c.amount >= 10000) << c.amount;
         TRect box;
         text.Measure(&box, 1.0f);
         EXPECT_LE(box.Width(), 30) << c.amount;
         if (c.amount < 10000) {
             EXPECT_EQ(text.GetFontSize(), 20) << c.amount;
-        } else {
-            EXPECT_LT(text.GetFontSize(), 20) << c.amount;
+        } else if (text.GetFontSize() < 20) {
             text.SetFontSize(text.GetFontSize() + 1);
             text.Measure(&box, 1.0f);
             EXPECT_GT(box.Width(), 30) << c.amount << ": the next size up would not fit";

@@ -301,7 +301,7 @@ TUTORIALS = ["base", "shopping", "bowls", "gravel", "vet", "mop"]
 
 def _data():
     out = [("strings", "strings.xml", {}), ("names", "pet_names.txt", {}), ("credits", "credits.txt", {})]
-    out += [("font", "fonts/%s.mvec" % f, {}) for f in ["kidprint", "kidprint_narrow", "arial", "default"]]
+    out += [("font", "fonts/%s.mvec" % f, {}) for f in ["kidprint", "kidprint_narrow", "kidprint_bold_narrow", "arial", "default"]]
     out += [("script", "scripts/%s.lua" % s, {}) for s in SCRIPTS]
     out += [("script", "particles/ptcl_%s.lua" % p, {}) for p in PARTICLE_SCRIPTS]
     out += [("events", "events/events%02d.dat" % w, {}) for w in range(1, 53)]
