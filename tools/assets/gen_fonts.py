@@ -15,7 +15,7 @@ FONTS = {
     "fonts/arial.mvec": ("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 100),
     "fonts/kidprint.mvec": (COMIC_NEUE, 100),
     "fonts/kidprint_narrow.mvec": (COMIC_NEUE, 70),
-    "fonts/kidprint_bold_narrow.mvec": (COMIC_NEUE_BOLD, 60),
+    "fonts/kidprint_bold_narrow.mvec": (COMIC_NEUE_BOLD, 55),
 }
 STARS = {"particles/shiny.png": os.path.join(ROOT, "tools", "stargen", "shiny.star")}
 
