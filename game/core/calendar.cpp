@@ -20,8 +20,10 @@ constexpr float kAnimationStep = 0.05f;
 // A week's best is written where its laid-out width leaves its ink a blank column inside each
 // border of its 36 px cell: in the board's face at 20 when it fits there, else in the narrow face
 // at 20 (four digits at 20 ran into the next week's), else in the bold narrow face at the largest
-// size down from 20 that fits: five digits in the thin narrow face at that size had one-pixel
-// strokes that their outline ate, a 0 reading as a C.
+// size down from 20 that fits. Five digits in the thin narrow face had one-pixel strokes that
+// their outline ate; in any face each glyph's outline covers the right-hand side of the one
+// before it, and with five in a cell that side is all a 0 or an 8 has there, a 0 reading as a C
+// and an 8 as an E. So five digits are written in black on the board, without an outline.
 constexpr int kNumberSize = 20, kSmallestNumberSize = 10;
 constexpr int kNumberWidth = 30;
 constexpr const char* kNumberFaces[] = {nullptr, "fonts/kidprint_narrow.mvec", "fonts/kidprint_bold_narrow.mvec"};
@@ -81,8 +83,10 @@ void CalendarCell::SetLabel(const TString& text) {
     TRect size;
     for (const char* font : kNumberFaces) {
         const TString face = font ? TString::Format(" face='%s'", font) : TString();
-        mNumberText->SetText(TString::Format(
-            "<font%s color='#ffffff'><outline width=1 color='#000000'>%s</outline></font>", face.CStr(), text.CStr()));
+        const char* markup = font == kSmallNumberFace
+                                 ? "<font%s color='#000000'>%s</font>"
+                                 : "<font%s color='#ffffff'><outline width=1 color='#000000'>%s</outline></font>";
+        mNumberText->SetText(TString::Format(markup, face.CStr(), text.CStr()));
         for (int fontSize = kNumberSize;; --fontSize) {
             mNumberText->SetFontSize(fontSize);
             mNumberText->Measure(&size, 1.0f);

@@ -3,11 +3,13 @@
 // weeks beside expert ones, three digits beside four, five mid-year, the next week ringed), and on
 // the year's board of a story played well and of one whose every week earned all a day of it can,
 // each passed week's best stands inside its own cell of the capture with a clear gap to its
-// neighbours', and a failed week's cell holds none. Captures go to build/previews/week_board for a
-// look.
+// neighbours', and a failed week's cell holds none; every five-digit amount, and every amount on
+// the board of the most a day can earn, reads digit by digit as its digits. Captures go to
+// build/previews/week_board for a look.
 #include "game/actors/pet_kind.h"
 #include "game/actors/sale_pet.h"
 #include "game/core/shop_world.h"
+#include "game/core/startup/tests/amount_reading.h"
 #include "game/core/startup/tests/captured_run_test.h"
 #include "game/core/startup/tests/file_text.h"
 #include "game/core/startup/tests/frame_checks.h"
@@ -34,8 +36,8 @@ int CellLeft(int column) { return 114 + 38 * column; }
 constexpr int kCellWidth = 36;
 int RowMiddle(int row) { return 148 + row * 215 / 3; }
 
-// An amount's ink is its black outline; the board, its cells' borders and numerals, and the marks
-// (green, gold, red) hold nothing as dark.
+// An amount's ink is its black outline, or its black fill at five digits; the board, its cells'
+// borders and numerals, and the marks (green, gold, red) hold nothing as dark.
 bool IsInk(const std::vector<png_byte>& frame, int x, int y) {
     const png_byte* p = &frame[size_t(y * 800 + x) * 3];
     return p[0] < 80 && p[1] < 80 && p[2] < 80;
@@ -54,8 +56,10 @@ std::vector<InkRun> InkRuns(const std::vector<png_byte>& frame, int row) {
             inked = IsInk(frame, x, y);
         if (!inked)
             continue;
-        if (!runs.empty() && runs.back().right == x)
-            ++runs.back().right;
+        // The digits of one amount stand at most two columns apart; amounts in neighbouring
+        // cells, four.
+        if (!runs.empty() && x - runs.back().right <= 2)
+            runs.back().right = x + 1;
         else
             runs.push_back({x, x + 1});
     }
@@ -101,7 +105,7 @@ std::vector<int> Bests(int weeks, int (*best)(int week)) {
     return list;
 }
 
-TEST_F(WeekBoardTest, EveryWeeksBestStandsInsideItsCellApartFromItsNeighbours) {
+TEST_F(WeekBoardTest, EveryWeeksBestStandsInsideItsCellAndFiveDigitsReadAsTheirDigits) {
     // Each story a player of its own, the run's name. The year's board played well (four digits
     // from week 8 on) and played at the most a day can earn (five digits from week 2 on); the
     // boards of weeks 8 and 30 with what those show and the year's do not: failed weeks (a cross
@@ -111,14 +115,19 @@ TEST_F(WeekBoardTest, EveryWeeksBestStandsInsideItsCellApartFromItsNeighbours) {
     struct Case {
         const char* name;
         std::vector<int> best;  // from week 1 to the week saved: the board shows them all
+        bool readEach;          // every amount read, not only those of five digits
     };
     const Case cases[] = {
-        {"Eight", {59, 100, 888, 999, 1111, 250, 7, 4444}},
+        {"Eight", {59, 100, 888, 999, 1111, 250, 7, 4444}, false},
         {"Thirty",
          {60,   100,  160,   180,   200,   250,   300,   350,   400,   500,   600,   850,   900,   1000, 1050,
-          1150, 1200, 1300,  1400,  1500,  1750,  1800,  1850,  1900,  2000,  2050,  10000, 28888, 0,    29375}},
-        {"Year", Bests(52, PlayedWell)},
-        {"Top", Bests(52, TopDayEarnings)}};
+          1150, 1200, 1300,  1400,  1500,  1750,  1800,  1850,  1900,  2000,  2050,  10000, 28888, 0,    29375},
+         false},
+        {"Year", Bests(52, PlayedWell), false},
+        {"Top", Bests(52, TopDayEarnings), true}};
+    const AmountReader reader(std::string(TW_SOURCE_DIR) + "/assets/fonts",
+                              {"kidprint.mvec", "kidprint_narrow.mvec", "kidprint_bold_narrow.mvec"});
+    float leastMargin = 1;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const int saved = int(c.best.size());
@@ -168,9 +177,22 @@ TEST_F(WeekBoardTest, EveryWeeksBestStandsInsideItsCellApartFromItsNeighbours) {
                 EXPECT_GE(ink.left, CellLeft(column) + 1) << "week " << week;
                 EXPECT_LE(ink.right, CellLeft(column) + kCellWidth - 1) << "week " << week;
                 EXPECT_GE(ink.right - ink.left, 12) << "week " << week << " is written";
+                // Read where a player may misread: every amount of five digits, and every amount
+                // on the board of the most a day can earn.
+                const std::string amount = std::to_string(c.best[size_t(week - 1)]);
+                if (amount.size() < 5 && !c.readEach)
+                    continue;
+                const AmountReading read =
+                    reader.Read(ReadStrokes(frame, CellLeft(column) + 1, RowMiddle(row) - 9,
+                                            CellLeft(column) + kCellWidth - 1, RowMiddle(row) + 12),
+                                amount.size());
+                EXPECT_EQ(read.text, amount) << "week " << week << " read in " << read.face << ":" << read.detail;
+                leastMargin = std::min(leastMargin, read.leastMargin);
             }
         }
     }
+    // How clearly the least clear digit read: its best shape's lead over its next best.
+    RecordProperty("least_reading_margin", std::to_string(leastMargin));
 }
 
 }  // namespace week_board
