@@ -122,18 +122,24 @@ GlyphShape::GlyphShape(const std::string& path, char code) {
     }
 }
 
-float GlyphShape::SumTo(float u, float v) const {
-    // To the nearest drawn pixel: a capture pixel spans several.
-    const int i = std::clamp(int(std::lround(u)), 0, mWidth), j = std::clamp(int(std::lround(v)), 0, mHeight);
-    return float(mSums[size_t(j) * size_t(mWidth + 1) + size_t(i)]);
-}
-
-float GlyphShape::Coverage(float u0, float v0, float u1, float v1) const {
-    const float area = (u1 - u0) * float(mWidth) * (v1 - v0) * float(mHeight);
-    if (IsEmpty() || !(area > 0))
-        return 0;
-    const float a = u0 * float(mWidth), b = v0 * float(mHeight), c = u1 * float(mWidth), d = v1 * float(mHeight);
-    return (SumTo(c, d) - SumTo(a, d) - SumTo(c, b) + SumTo(a, b)) / area;
+void GlyphShape::Cover(const std::vector<float>& us, const std::vector<float>& vs, std::vector<float>* shares) const {
+    const size_t columns = us.size() - 1, rows = vs.size() - 1;
+    shares->assign(columns * rows, 0.0f);
+    if (IsEmpty())
+        return;
+    // Each edge to the nearest drawn pixel: a capture pixel spans several.
+    std::vector<size_t> across(us.size()), down(vs.size());
+    for (size_t i = 0; i < us.size(); ++i)
+        across[i] = size_t(std::clamp(int(std::lround(us[i] * float(mWidth))), 0, mWidth));
+    for (size_t j = 0; j < vs.size(); ++j)
+        down[j] = size_t(std::clamp(int(std::lround(vs[j] * float(mHeight))), 0, mHeight)) * size_t(mWidth + 1);
+    for (size_t j = 0; j < rows; ++j)
+        for (size_t i = 0; i < columns; ++i) {
+            const float area = (us[i + 1] - us[i]) * float(mWidth) * (vs[j + 1] - vs[j]) * float(mHeight);
+            const double covered = mSums[down[j + 1] + across[i + 1]] - mSums[down[j + 1] + across[i]] -
+                                   mSums[down[j] + across[i + 1]] + mSums[down[j] + across[i]];
+            (*shares)[j * columns + i] = area > 0 ? float(covered) / area : 0.0f;
+        }
 }
 
 StrokeMap ReadStrokes(const std::vector<png_byte>& frame, int left, int top, int right, int bottom) {
@@ -229,14 +235,19 @@ PieceMatch MatchPiece(const StrokeMap& strokes, int a, int b, const std::vector<
     for (int y = r0; y <= r1; ++y)
         for (int x = c0; x <= c1; ++x)
             inside += strokes.values[size_t(y * strokes.width + a + x)];
+    std::vector<float> us, vs, shares;
+    for (int x = c0; x <= c1 + 1; ++x)
+        us.push_back((float(x) - boxLeft) / w);
+    for (int y = r0; y <= r1 + 1; ++y)
+        vs.push_back((float(y) - boxTop) / h);
     std::vector<float> differences;
     for (const GlyphShape& shape : shapes) {
+        shape.Cover(us, vs, &shares);
         float differ = mass - inside, shapeMass = 0;
         for (int y = r0; y <= r1; ++y)
             for (int x = c0; x <= c1; ++x) {
                 const float v = strokes.values[size_t(y * strokes.width + a + x)];
-                const float s = shape.Coverage((float(x) - boxLeft) / w, (float(y) - boxTop) / h,
-                                               (float(x) + 1 - boxLeft) / w, (float(y) + 1 - boxTop) / h);
+                const float s = shares[size_t((y - r0) * (c1 - c0 + 1) + (x - c0))];
                 differ += std::fabs(v - s);
                 shapeMass += s;
             }

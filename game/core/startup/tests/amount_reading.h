@@ -13,11 +13,11 @@ public:
     // The glyph of `code` in the font file `path`; empty when either is missing.
     GlyphShape(const std::string& path, char code);
     bool IsEmpty() const { return mWidth == 0; }
-    // The part of the rectangle [u0, u1) x [v0, v1), in the glyph's box scaled to 0..1, it covers.
-    float Coverage(float u0, float v0, float u1, float v1) const;
+    // The glyph laid over a grid of pixels whose column edges `us` and row edges `vs` are given in
+    // its box scaled to 0..1: the part of each pixel it covers, row by row.
+    void Cover(const std::vector<float>& us, const std::vector<float>& vs, std::vector<float>* shares) const;
 
 private:
-    float SumTo(float u, float v) const;  // covered area of [0, u) x [0, v), in drawn pixels
     int mWidth = 0, mHeight = 0;
     std::vector<double> mSums;  // (mWidth + 1) x (mHeight + 1), row by row
 };
