@@ -5,8 +5,8 @@
 #   tw_library(NAME tw_core DEPS tw_platform ZLIB::ZLIB [EXCLUDE regex ...] [TEST_DEPS ...]
 #              [SEPARATE_TESTS file ...] [TEST_SHARD_FACTOR n])
 #
-# With TW_UNITY_TESTS a test executable's sources are compiled TW_UNITY_TEST_BATCH at a time as one
-# source, so GoogleTest and the engine's headers are read once for several files. Test files
+# With TW_UNITY_TESTS a test executable's sources are compiled TW_UNITY_TEST_BATCH at a time (0:
+# all) as one source, so GoogleTest and the engine's headers are read once for several files. Test files
 # whose file-local names clash with another's, that see the interpreter's own TString beside the
 # engine's, or that define a stand-in of an engine class the other files must not see (the
 # asset map's TTexture would change what shared_ptr does with another file's texture) are named
@@ -16,12 +16,13 @@
 # file's compile reading headers. File-local names therefore differ between a library's files
 # (a clash is a compile error, never a silent change), in every file, not only in those that share
 # a batch today: a new file shifts the batches. tools/file_locals checks it over every batch; the
-# interpreter's files, with their short macros, are compiled one by one. The sanitizer build compiles every file on its own, which
-# keeps each file's includes complete.
+# interpreter's files, with their short macros, are compiled one by one. The fuzzing build
+# compiles every library file on its own, which shows a file that does not include what it uses.
 #
 # With clang every C++ target precompiles the standard headers most sources include (the
 # engine's headers are mostly those), and every test executable GoogleTest too: they are most of
-# each file's compile time (tw_precompile_headers). gcc 12 builds its libraries without: through
+# each file's compile time (tw_precompile_headers). A library compiled as one reads them once
+# anyway and goes without. gcc 12 builds its libraries without: through
 # its precompiled headers it reports false array-bounds faults inside <string> at -O2 that it does
 # not report without them, which -Werror turns into failures. Its test programs, built -O0, where
 # that warning is not made, take theirs. Configure with -DCMAKE_DISABLE_PRECOMPILE_HEADERS=ON to
@@ -39,6 +40,9 @@ set(TW_TEST_PCH_HEADERS ${TW_PCH_HEADERS} <chrono> <filesystem> <fstream> <sstre
 function(tw_precompile_headers)
     cmake_parse_arguments(A "TESTS" "TARGET" "" ${ARGN})
     if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang" AND NOT (A_TESTS AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU"))
+        return()
+    endif()
+    if(NOT A_TESTS AND TW_UNITY_LIBS)
         return()
     endif()
     if(A_TESTS)

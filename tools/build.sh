@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Configures and builds one flavour:  tools/build.sh release|asan|fuzz [TARGET...]
-#   release  gcc, optimised: the game, every tool, benchmark and test; libraries and tests
-#            compiled several files as one (unity build). Into build/release.
+#   release  gcc, optimised: the game, every tool, benchmark and test; each library's and each
+#            test program's files compiled as one (unity build). Into build/release.
 #   asan     clang, -O1, ASan + UBSan: the tests, and the fuzz targets to run the seed inputs once
-#            (build/asan/fuzz). No benchmarks, and no tools that no test runs. Every library file
-#            compiled on its own. Each test executable runs under CTest as eight shards (the
-#            start-up tests sixteen). Into build/asan.
+#            (build/asan/fuzz). No benchmarks, and no tools that no test runs. Libraries and tests
+#            compiled as the release build's are. Each test executable runs under CTest as eight
+#            shards (the start-up tests sixteen). Into build/asan.
 #   fuzz     the same sanitizers with every library also instrumented for libFuzzer's coverage,
-#            which fuzzing needs: the fuzz targets only (build/fuzzing/fuzz). Into build/fuzzing.
+#            which fuzzing needs: the fuzz targets only (build/fuzzing/fuzz), every library file
+#            compiled on its own. Into build/fuzzing.
 # With TARGETs only those are built (and what they need).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,12 +26,14 @@ case "$flavour" in
         # Eight processes per test executable: a sanitized process costs a tenth of a second to
         # start and to scan for leaks, which one process per test case paid 1,400 times.
         flags=(-DCMAKE_BUILD_TYPE=Debug -DTW_SANITIZE=ON -DTW_FUZZ=ON -DTW_BENCH=OFF -DTW_TOOLS=OFF
-               -DTW_TEST_SHARDS=8 -DTW_UNITY_LIBS=OFF
+               -DTW_TEST_SHARDS=8
                -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++
                "-DCMAKE_C_FLAGS_DEBUG=-O1 -g1" "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g1")
         if [ "$flavour" = fuzz ]; then
             # Coverage counters only guide a search; the tests run without them, a little faster.
-            flags+=(-DTW_FUZZ_COVERAGE=ON)
+            # Every library file is compiled on its own here, which shows a file that does not
+            # include what it uses (the other builds compile a library's files as one).
+            flags+=(-DTW_FUZZ_COVERAGE=ON -DTW_UNITY_LIBS=OFF)
             [ ${#targets[@]} -eq 0 ] && targets=(tw_fuzz_targets)
             flavour=fuzzing
         else
