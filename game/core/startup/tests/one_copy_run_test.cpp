@@ -47,6 +47,14 @@ struct Setting {
     uid_t user = uid_t(-1);
 };
 
+// Instance files in BASE's own runtime and cache folders.
+Setting FoldersIn(const std::string& base) {
+    Setting setting;
+    setting.runtime = base + "/run";
+    setting.cache = base + "/cache";
+    return setting;
+}
+
 // Starts the game in FOLDER (made fresh) with its player's files there.
 OneCopy StartCopy(const std::string& folder, const Setting& setting) {
     fs::create_directories(folder);
@@ -185,9 +193,7 @@ TEST(FurrowdaleOneCopy, AFolderAnotherUserMayWriteInIsPassedOverAndASecondStartS
 // When the first then quits, the newer copy's socket stays: a later start still brings it forward.
 TEST(FurrowdaleOneCopy, AQuitLeavesANewerCopysSocketAndThatCopyCanStillBeAsked) {
     const std::string base = MakeTempFolder("onecopynewer");
-    Setting setting;
-    setting.runtime = base + "/run";
-    setting.cache = base + "/cache";
+    const Setting setting = FoldersIn(base);
     const OneCopy first = StartCopy(base + "/first", setting);
     ASSERT_TRUE(WaitForLog(first, "Created screen at")) << first.Out();
     for (const fs::directory_entry& entry : fs::directory_iterator(setting.runtime))
@@ -209,9 +215,7 @@ TEST(FurrowdaleOneCopy, AQuitLeavesANewerCopysSocketAndThatCopyCanStillBeAsked) 
 // ends with 0. Asked again after the flood, the copy answers again.
 TEST(FurrowdaleOneCopy, AFloodOfRequestsIsAnsweredOnceAndASecondStartGetsThrough) {
     const std::string base = MakeTempFolder("onecopyflood");
-    Setting setting;
-    setting.runtime = base + "/run";
-    setting.cache = base + "/cache";
+    const Setting setting = FoldersIn(base);
     const OneCopy first = StartCopy(base + "/first", setting);
     ASSERT_TRUE(WaitForLog(first, "Created screen at")) << first.Out();
 
