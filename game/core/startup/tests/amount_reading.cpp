@@ -13,6 +13,9 @@
 
 namespace {
 
+// A pixel's stroke share from which it counts as inked.
+constexpr float kInk = 0.1f;
+
 struct Segment {
     float x0, y0, x1, y1;
 };
@@ -81,12 +84,7 @@ int Spread(const png_byte* p) { return std::max({p[0], p[1], p[2]}) - std::min({
 
 }  // namespace
 
-GlyphShape::GlyphShape(const std::string& path, char code) {
-    std::ifstream file(path, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    TVecFont font;
-    if (!font.Load(std::move(bytes)))
-        return;
+GlyphShape::GlyphShape(const TVecFont& font, char code) {
     const std::vector<Segment> segments = OutlineSegments(font.GlyphOutlineBytes(font.FindGlyph(uint32_t(code))));
     if (segments.empty())
         return;
@@ -144,7 +142,7 @@ void GlyphShape::Cover(const std::vector<float>& us, const std::vector<float>& v
 
 StrokeMap ReadStrokes(const std::vector<png_byte>& frame, int left, int top, int right, int bottom) {
     StrokeMap map;
-    map.left = left, map.top = top, map.width = right - left, map.height = bottom - top;
+    map.width = right - left, map.height = bottom - top;
     map.values.assign(size_t(map.width * map.height), 0.0f);
     std::map<int, int> colours;
     bool whiteFill = false;
@@ -184,9 +182,13 @@ StrokeMap ReadStrokes(const std::vector<png_byte>& frame, int left, int top, int
 
 AmountReader::AmountReader(const std::string& fonts, const std::vector<std::string>& faces) {
     for (const std::string& name : faces) {
+        std::ifstream file(fonts + "/" + name, std::ios::binary);
+        std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        TVecFont font;
+        font.Load(std::move(bytes));  // a face that does not load gives empty shapes, which match nothing
         Face face{name, {}};
         for (size_t i = 0; i < kShapeCount; ++i)
-            face.shapes.emplace_back(fonts + "/" + name, kShapes[i]);
+            face.shapes.emplace_back(font, kShapes[i]);
         mFaces.push_back(std::move(face));
     }
 }
@@ -203,12 +205,11 @@ struct PieceMatch {
 // stroke coverage they do not share, over all the coverage of both.
 PieceMatch MatchPiece(const StrokeMap& strokes, int a, int b, const std::vector<GlyphShape>& shapes) {
     PieceMatch match;
-    constexpr float kInk = 0.1f;
     std::vector<float> columns(size_t(b - a), 0.0f), rows(size_t(strokes.height), 0.0f);
     float mass = 0;
     for (int y = 0; y < strokes.height; ++y)
         for (int x = a; x < b; ++x) {
-            const float v = strokes.values[size_t(y * strokes.width + x)];
+            const float v = strokes.At(x, y);
             columns[size_t(x - a)] = std::max(columns[size_t(x - a)], v);
             rows[size_t(y)] = std::max(rows[size_t(y)], v);
             mass += v;
@@ -234,7 +235,7 @@ PieceMatch MatchPiece(const StrokeMap& strokes, int a, int b, const std::vector<
     float inside = 0;
     for (int y = r0; y <= r1; ++y)
         for (int x = c0; x <= c1; ++x)
-            inside += strokes.values[size_t(y * strokes.width + a + x)];
+            inside += strokes.At(a + x, y);
     std::vector<float> us, vs, shares;
     for (int x = c0; x <= c1 + 1; ++x)
         us.push_back((float(x) - boxLeft) / w);
@@ -246,7 +247,7 @@ PieceMatch MatchPiece(const StrokeMap& strokes, int a, int b, const std::vector<
         float differ = mass - inside, shapeMass = 0;
         for (int y = r0; y <= r1; ++y)
             for (int x = c0; x <= c1; ++x) {
-                const float v = strokes.values[size_t(y * strokes.width + a + x)];
+                const float v = strokes.At(a + x, y);
                 const float s = shares[size_t((y - r0) * (c1 - c0 + 1) + (x - c0))];
                 differ += std::fabs(v - s);
                 shapeMass += s;
@@ -270,7 +271,7 @@ AmountReading AmountReader::Read(const StrokeMap& strokes, size_t count) const {
     int from = strokes.width, to = 0;
     for (int x = 0; x < strokes.width; ++x)
         for (int y = 0; y < strokes.height; ++y)
-            if (strokes.values[size_t(y * strokes.width + x)] >= 0.1f)
+            if (strokes.At(x, y) >= kInk)
                 from = std::min(from, x), to = std::max(to, x + 1);
     constexpr int kNarrowest = 2, kWidest = 12;
     const int span = to - from;

@@ -7,11 +7,13 @@
 #include <string>
 #include <vector>
 
+class TVecFont;
+
 // A glyph's fill drawn large, kept as sums so that any rectangle's share of it is quick to find.
 class GlyphShape {
 public:
-    // The glyph of `code` in the font file `path`; empty when either is missing.
-    GlyphShape(const std::string& path, char code);
+    // The glyph of `code` in `font`; empty when the font has none.
+    GlyphShape(const TVecFont& font, char code);
     bool IsEmpty() const { return mWidth == 0; }
     // The glyph laid over a grid of pixels whose column edges `us` and row edges `vs` are given in
     // its box scaled to 0..1: the part of each pixel it covers, row by row.
@@ -24,9 +26,9 @@ private:
 
 // A rectangle of the frame as the share of each pixel the text's strokes cover.
 struct StrokeMap {
-    int left = 0, top = 0, width = 0, height = 0;
+    int width = 0, height = 0;
     std::vector<float> values;  // row by row
-    float At(int x, int y) const { return values[size_t((y - top) * width + (x - left))]; }
+    float At(int x, int y) const { return values[size_t(y * width + x)]; }  // from the rectangle's corner
 };
 
 // The strokes in [left, right) x [top, bottom) of an 800 x 600 RGB frame. Where some pixel is a
@@ -48,7 +50,7 @@ public:
     // A piece reads only when its next-best shape differs from it by this much more of their
     // coverage than its best.
     static constexpr float kMargin = 0.05f;
-    // The shapes come from the font files of `faces`, in the asset folder `fonts`.
+    // The shapes come from the font files of `faces`, in the asset folder `fonts`, each read once.
     AmountReader(const std::string& fonts, const std::vector<std::string>& faces);
     // The strokes parted into `count` pieces and read, in the face that reads them best.
     AmountReading Read(const StrokeMap& strokes, size_t count) const;
